@@ -1,0 +1,53 @@
+#pragma once
+
+#include "text/Outcome.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+
+class ServerView;
+
+// The result of one lookup, kept by the caller alone.
+struct AdmissionLookup {
+    qint16 lookupOutcome = 0;  // kNotListed, kListed or kFileFull
+    qint16 recordNumber = 0;   // the match; else the first empty record; 999 when full
+};
+
+// One record as it is stored: number, address fitted to 15 bytes, separator.
+struct AdmissionRecord {
+    qint16 recordNumber = 0;
+    QString address;
+    char separator = '/';
+
+    static AdmissionRecord live(qint16 position, const QString& address);
+    static AdmissionRecord deleted();
+};
+
+// The admission file "Entry.ZQV": headerless 18-byte records, at most 998. Never held open:
+// every operation opens and closes it, and returns a failure with the system's reason.
+class AdmissionFile {
+public:
+    static constexpr qint16 kNotListed = 0;
+    static constexpr qint16 kListed = 1;
+    static constexpr qint16 kFileFull = 999;
+    static constexpr qint16 kDeletedRecord = 999;
+    static constexpr int kRecordSize = 18;
+    static constexpr int kAddressSize = 15;
+    static constexpr int kCapacity = 998;
+
+    explicit AdmissionFile(QDir directory);
+
+    // Looks `address` up; shows the "Caution" box through `view` when the file is full.
+    Result<AdmissionLookup> SearchIP(ServerView& view, const QString& address) const;
+    // Writes `record` at `position` (1 to 998), overwriting or extending the file.
+    Outcome writeRecord(int position, const AdmissionRecord& record) const;
+
+    QString filePath() const;
+    // The address in CP932, cut at the last whole character that fits into 15 bytes and filled
+    // up with spaces.
+    static QByteArray fitAddress(const QString& address);
+
+private:
+    QDir m_directory;
+};

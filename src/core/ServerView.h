@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// What the chat core needs from the main window. The window provides it with its controls; the
+// tests and the console front end provide it otherwise. Header-only, so that the admission list
+// and the run log can show their boxes without linking the core.
+class ServerView {
+public:
+    virtual ~ServerView() = default;
+
+    virtual QString handleText() const = 0;
+    virtual QString portText() const = 0;
+    virtual QString messageText() const = 0;
+    virtual void clearMessage() = 0;
+    // Appends at the end of the transcript and leaves the caret there, nothing selected.
+    virtual void appendTranscript(const QString& text) = 0;
+    virtual QString caption() const = 0;
+    virtual void setCaption(const QString& text) = 0;
+    virtual void setStartedState() = 0;
+    virtual void focusMessage() = 0;
+    // Makes a hidden main window visible, keeping its minimised or normal state, and focuses it.
+    virtual void bringForward() = 0;
+    // A modal box with the information icon and one OK button.
+    virtual void showInformation(const QString& text, const QString& title) = 0;
+    // The same kind of box with Yes (the default) and No; true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // Ends the program: every open file is closed and no window runs its close handling.
+    // The caller returns straight after it.
+    virtual void endProgram() = 0;
+};

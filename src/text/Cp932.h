@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Windows code page 932, the encoding of every byte on the wire and in the program's files.
+// Bytes 0x00 to 0x7F are plain ASCII (backslash and tilde included).
+namespace Cp932 {
+
+// Invalid or cut sequences become U+FFFD and decoding goes on.
+QString decode(QByteArrayView bytes);
+
+// Characters the code page cannot hold become "?".
+QByteArray encode(QStringView text);
+
+// True when `byte` starts a two-byte character.
+constexpr bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+}  // namespace Cp932

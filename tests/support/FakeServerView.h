@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/ServerView.h"
+
+#include <functional>
+#include <vector>
+
+// A ServerView that records what the core asks of the window. Boxes are answered by the test:
+// `onBox` runs while a box is "open" (it may spin the event loop), and a question is answered
+// with `answerYes`.
+class FakeServerView : public ServerView {
+public:
+    struct Box {
+        QString text;
+        QString title;
+        bool question = false;
+    };
+
+    QString handleText() const override { return handle; }
+    QString portText() const override { return port; }
+    QString messageText() const override { return message; }
+    void clearMessage() override { message.clear(); }
+    void appendTranscript(const QString& text) override { transcript += text; }
+    QString caption() const override { return captionText; }
+    void setCaption(const QString& text) override { captionText = text; }
+    void setStartedState() override { started = true; }
+    void focusMessage() override { ++focusMessageCount; }
+    void bringForward() override { ++bringForwardCount; }
+    void showInformation(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void endProgram() override { programEnded = true; }
+
+    QStringList boxTitles() const;
+
+    QString handle;
+    QString port;
+    QString message;
+    QString transcript;
+    QString captionText = QStringLiteral("Tavrik Server Edition 1.06");
+    bool started = false;
+    bool programEnded = false;
+    int focusMessageCount = 0;
+    int bringForwardCount = 0;
+    bool answerYes = true;
+    std::vector<Box> boxes;
+    std::function<void(const Box&)> onBox;
+};
