@@ -1,0 +1,82 @@
+#include "LocalAddress.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QList>
+#include <QNetworkInterface>
+
+namespace {
+
+QString firstIPv4Of(const QNetworkInterface& interface) {
+    for (const QNetworkAddressEntry& entry : interface.addressEntries()) {
+        const QHostAddress address = entry.ip();
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback()) {
+            return address.toString();
+        }
+    }
+    return {};
+}
+
+bool isUp(const QNetworkInterface& interface) {
+    return interface.flags().testFlag(QNetworkInterface::IsUp) &&
+           !interface.flags().testFlag(QNetworkInterface::IsLoopBack);
+}
+
+}  // namespace
+
+QString defaultRouteInterface(const QByteArray& routeTable) {
+    const QList<QByteArray> lines = routeTable.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        // Iface Destination Gateway Flags …; a destination of 0 is the default route.
+        if (fields.size() >= 2 && fields[1] == "00000000") {
+            return QString::fromLatin1(fields[0]);
+        }
+    }
+    return {};
+}
+
+QString findLocalAddress() {
+    QFile routes(QStringLiteral("/proc/net/route"));
+    if (routes.open(QIODevice::ReadOnly)) {
+        const QString name = defaultRouteInterface(routes.readAll());
+        if (!name.isEmpty()) {
+            const QString address = firstIPv4Of(QNetworkInterface::interfaceFromName(name));
+            if (!address.isEmpty()) {
+                return address;
+            }
+        }
+    }
+    for (const QNetworkInterface& interface : QNetworkInterface::allInterfaces()) {
+        if (isUp(interface)) {
+            const QString address = firstIPv4Of(interface);
+            if (!address.isEmpty()) {
+                return address;
+            }
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+bool isDottedIPv4(const QString& text) {
+    const QStringList parts = text.split('.');
+    if (parts.size() != 4) {
+        return false;
+    }
+    for (const QString& part : parts) {
+        if (part.isEmpty() || part.size() > 3) {
+            return false;
+        }
+        int value = 0;
+        for (QChar c : part) {
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (value > 255) {
+            return false;
+        }
+    }
+    return true;
+}

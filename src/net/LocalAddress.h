@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The host's own IPv4 address as dotted text: the address of the interface that carries the
+// default route; else the first up, non-loopback IPv4 address; else 127.0.0.1.
+QString findLocalAddress();
+
+// The name of the interface that carries the IPv4 default route, from a routing table in the
+// form of /proc/net/route; empty when there is none.
+QString defaultRouteInterface(const QByteArray& routeTable);
+
+// True for a dotted IPv4 address of four decimal numbers from 0 to 255.
+bool isDottedIPv4(const QString& text);

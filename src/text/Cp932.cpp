@@ -1,0 +1,135 @@
+#include "Cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr char16_t kReplacement = 0xFFFD;
+
+bool isAscii(QByteArrayView bytes) {
+    for (char byte : bytes) {
+        if (static_cast<unsigned char>(byte) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool isAscii(QStringView text) {
+    for (QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One conversion descriptor for the length of one call.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_handle(iconv_open(to, from)) {}
+    ~Converter() {
+        if (valid()) {
+            iconv_close(m_handle);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_handle != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much of [in, in + inLeft) as it can into `out`; returns errno of the stop, or 0.
+    int convert(const char*& in, size_t& inLeft, char*& out, size_t& outLeft) {
+        char* input = const_cast<char*>(in);
+        const size_t result = iconv(m_handle, &input, &inLeft, &out, &outLeft);
+        in = input;
+        return result == static_cast<size_t>(-1) ? errno : 0;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+}  // namespace
+
+namespace Cp932 {
+
+QString decode(QByteArrayView bytes) {
+    if (isAscii(bytes)) {
+        return QString::fromLatin1(bytes.data(), bytes.size());
+    }
+    Converter converter("UTF-16LE", "CP932");
+    if (!converter.valid()) {
+        return QString(bytes.size(), QChar(kReplacement));
+    }
+    // Each byte gives at most one UTF-16 unit.
+    QString text(bytes.size(), Qt::Uninitialized);
+    char* out = reinterpret_cast<char*>(text.data());
+    size_t outLeft = static_cast<size_t>(text.size()) * sizeof(char16_t);
+    const char* in = bytes.data();
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    while (inLeft > 0) {
+        if (converter.convert(in, inLeft, out, outLeft) == 0) {
+            break;
+        }
+        // An invalid byte, or a lead byte with nothing usable behind it: one replacement, and
+        // go on with the next byte.
+        const char16_t replacement = kReplacement;
+        std::memcpy(out, &replacement, sizeof replacement);
+        out += sizeof replacement;
+        outLeft -= sizeof replacement;
+        ++in;
+        --inLeft;
+    }
+    text.truncate(static_cast<qsizetype>((out - reinterpret_cast<char*>(text.data())) /
+                                         static_cast<std::ptrdiff_t>(sizeof(char16_t))));
+    return text;
+}
+
+QByteArray encode(QStringView text) {
+    if (isAscii(text)) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            bytes[i] = static_cast<char>(text[i].unicode());
+        }
+        return bytes;
+    }
+    Converter converter("CP932", "UTF-16LE");
+    if (!converter.valid()) {
+        return QByteArray(text.size(), '?');
+    }
+    // Each UTF-16 unit gives at most two bytes.
+    QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+    char* out = bytes.data();
+    size_t outLeft = static_cast<size_t>(bytes.size());
+    const char* in = reinterpret_cast<const char*>(text.data());
+    size_t inLeft = static_cast<size_t>(text.size()) * sizeof(char16_t);
+    while (inLeft > 0) {
+        if (converter.convert(in, inLeft, out, outLeft) == 0) {
+            break;
+        }
+        // A character the code page cannot hold (or a lone surrogate): one "?" for the whole
+        // character, then go on.
+        *out++ = '?';
+        --outLeft;
+        char16_t unit;
+        std::memcpy(&unit, in, sizeof unit);
+        size_t skip = sizeof(char16_t);
+        if (QChar::isHighSurrogate(unit) && inLeft >= 2 * sizeof(char16_t)) {
+            char16_t next;
+            std::memcpy(&next, in + sizeof(char16_t), sizeof next);
+            if (QChar::isLowSurrogate(next)) {
+                skip = 2 * sizeof(char16_t);
+            }
+        }
+        in += skip;
+        inLeft -= skip;
+    }
+    bytes.truncate(out - bytes.data());
+    return bytes;
+}
+
+}  // namespace Cp932

@@ -27,7 +27,9 @@ template <typename T>
 class Result {
 public:
     static Result of(T value) { return Result(std::move(value), Outcome::success()); }
-    static Result failure(QString reason) { return Result(T{}, Outcome::failure(std::move(reason))); }
+    static Result failure(QString reason) {
+        return Result(T{}, Outcome::failure(std::move(reason)));
+    }
 
     bool ok() const { return m_outcome.ok(); }
     const T& value() const { return m_value; }

@@ -28,7 +28,9 @@ public:
         return handle + '/' + address() + '/' + QString::number(port());
     }
 
-    void send(const QString& text, quint16 serverPort) { sendBytes(Cp932::encode(text), serverPort); }
+    void send(const QString& text, quint16 serverPort) {
+        sendBytes(Cp932::encode(text), serverPort);
+    }
     void sendBytes(const QByteArray& bytes, quint16 serverPort) {
         m_socket.writeDatagram(bytes, QHostAddress::LocalHost, serverPort);
     }

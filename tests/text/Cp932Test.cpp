@@ -1,0 +1,78 @@
+#include "QtPrinters.h"
+#include "RowName.h"
+#include "text/Cp932.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RoundTrip {
+    const char* name;
+    QString text;
+    QByteArray bytes;
+};
+
+class Cp932RoundTrip : public testing::TestWithParam<RoundTrip> {};
+
+TEST_P(Cp932RoundTrip, EncodesToTheCodePageBytesAndBack) {
+    EXPECT_EQ(Cp932::encode(GetParam().text), GetParam().bytes);
+    EXPECT_EQ(Cp932::decode(GetParam().bytes), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp932RoundTrip,
+    testing::Values(
+        RoundTrip{"Empty", QString(), QByteArray()},
+        RoundTrip{"AsciiWithBackslashAndTilde", QStringLiteral("C:\\chat ~Ann~"),
+                  QByteArray("C:\\chat ~Ann~")},
+        RoundTrip{"RefusalPrefix", QString::fromUtf8("×××You"),
+                  QByteArray("\x81\x7e\x81\x7e\x81\x7eYou")},
+        RoundTrip{"Japanese", QString::fromUtf8("こんにちは表"),
+                  QByteArray("\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x95\x5c")},
+        RoundTrip{"HalfWidthKatakana", QString::fromUtf8("ｱｲｳ"), QByteArray("\xb1\xb2\xb3")},
+        RoundTrip{"FullWidthTilde", QString::fromUtf8("～"), QByteArray("\x81\x60")},
+        RoundTrip{"NulBytes", QString(QChar(0)) + "a" + QChar(0), QByteArray("\0a\0", 3)}),
+    RowName());
+
+struct BrokenBytes {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+};
+
+class Cp932BrokenBytes : public testing::TestWithParam<BrokenBytes> {};
+
+TEST_P(Cp932BrokenBytes, BecomeReplacementCharactersAndDecodingGoesOn) {
+    EXPECT_EQ(Cp932::decode(GetParam().bytes), GetParam().text);
+}
+
+const QString kBad = QString(QChar(0xFFFD));
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, Cp932BrokenBytes,
+    testing::Values(BrokenBytes{"CutLeadByteAtTheEnd", QByteArray("ab\x82"), "ab" + kBad},
+                    BrokenBytes{"LeadByteBeforeAscii", QByteArray("\x82 x"), kBad + " x"},
+                    BrokenBytes{"UndefinedSingleByte", QByteArray("a\xa0z"), "a" + kBad + "z"},
+                    BrokenBytes{"UndefinedBytesInARow", QByteArray("\xfd\xfe\xff"),
+                                kBad + kBad + kBad},
+                    BrokenBytes{"ValidAfterInvalid", QByteArray("\xff\x82\xa0"),
+                                kBad + QString::fromUtf8("あ")}),
+    RowName());
+
+TEST(Cp932, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+    EXPECT_EQ(Cp932::encode(QString::fromUtf8("a€b😀c")), QByteArray("a?b?c"));
+    EXPECT_EQ(Cp932::encode(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
+}
+
+TEST(Cp932, LeadBytesAreTheTwoByteRanges) {
+    EXPECT_FALSE(Cp932::isLeadByte(0x7E));
+    EXPECT_TRUE(Cp932::isLeadByte(0x81));
+    EXPECT_TRUE(Cp932::isLeadByte(0x9F));
+    EXPECT_FALSE(Cp932::isLeadByte(0xA0));
+    EXPECT_FALSE(Cp932::isLeadByte(0xB1));
+    EXPECT_TRUE(Cp932::isLeadByte(0xE0));
+    EXPECT_TRUE(Cp932::isLeadByte(0xFC));
+    EXPECT_FALSE(Cp932::isLeadByte(0xFD));
+}
+
+}  // namespace
