@@ -1,0 +1,191 @@
+#include "core/DatagramDispatcher.h"
+
+#include "admission/AdmissionFile.h"
+#include "core/EntrySender.h"
+#include "core/Roster.h"
+#include "core/ServerState.h"
+#include "core/ServerView.h"
+#include "core/UserEntry.h"
+#include "core/WireProtocol.h"
+#include "log/RunLog.h"
+
+namespace {
+
+// Line feed before carriage return: the box has always read this way.
+constexpr QStringView kError04Text = u"Error Appeared .\n\rConnection Error .";
+constexpr QStringView kError04Title = u"Error 04";
+
+// The address and port part that every log text of a join or leave ends with.
+QString userIpAndPort(const UserEntry& entry) {
+    return QStringLiteral("UserIP = ") + entry.address + QStringLiteral(" / UserPort = ") +
+           QString::number(entry.port);
+}
+
+Outcome noEntry() {
+    return Outcome::failure(QStringLiteral("The datagram holds no handle/address/port entry ."));
+}
+
+}  // namespace
+
+DatagramDispatcher::DatagramDispatcher(ServerView& view, UdpEndpoint& endpoint, Roster& roster,
+                                       ServerState& state, RunLog& runLog,
+                                       const AdmissionFile& admissionFile)
+    : m_view(view),
+      m_endpoint(endpoint),
+      m_roster(roster),
+      m_state(state),
+      m_runLog(runLog),
+      m_admissionFile(admissionFile) {
+    connect(&m_endpoint, &UdpEndpoint::dataArrival, this, &DatagramDispatcher::scheduleHandling);
+}
+
+// The handling runs from the event queue, never inside the arrival signal: the socket does not
+// signal new arrivals while a slot of its own signal is still running, and a box opened here
+// would otherwise keep the endpoint from reading what arrives meanwhile.
+void DatagramDispatcher::scheduleHandling() {
+    if (m_busy || m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    QMetaObject::invokeMethod(this, &DatagramDispatcher::handleArrivals, Qt::QueuedConnection);
+}
+
+// Arrivals during a box raised below stay in the endpoint's queue; this loop takes them in
+// order once that handling has ended.
+void DatagramDispatcher::handleArrivals() {
+    m_scheduled = false;
+    if (m_busy) {
+        return;
+    }
+    m_busy = true;
+    Datagram datagram;
+    while (m_endpoint.takeDatagram(datagram)) {
+        onDatagram(datagram);
+    }
+    m_busy = false;
+}
+
+void DatagramDispatcher::onDatagram(const Datagram& datagram) {
+    const QString& data = datagram.text;
+    if (m_state.informMode == 1) {
+        m_view.bringForward();
+    }
+    Outcome outcome = Outcome::success();
+    if (data.contains(WireProtocol::kJoinKeyword)) {
+        outcome = onWelcome(data, datagram.source);
+    } else if (data.contains(WireProtocol::kLeaveKeyword)) {
+        outcome = onGoodLuck(data, datagram.source);
+    } else {
+        onChat(data);
+    }
+    if (!outcome.ok()) {
+        m_view.showInformation(kError04Text.toString(), kError04Title.toString());
+    }
+}
+
+void DatagramDispatcher::onChat(const QString& data) {
+    m_view.appendTranscript(data + QStringLiteral("\r\n"));
+    writeLogLine(data);
+}
+
+// The entry is cut after the keyword's length from the start, wherever the keyword stood.
+Outcome DatagramDispatcher::onWelcome(const QString& data, const QString& source) {
+    const QString payload = data.mid(WireProtocol::kJoinKeyword.size());
+    const std::optional<UserEntry> entry = Extraction(payload);
+    if (!entry) {
+        return noEntry();
+    }
+    const Result<AdmissionLookup> lookup = m_admissionFile.SearchIP(m_view, entry->address);
+    if (!lookup.ok()) {
+        return lookup.outcome();
+    }
+    if (lookup.value().lookupOutcome == AdmissionFile::kListed && entry->address == source) {
+        return admit(payload, *entry);
+    }
+    return refuse(*entry, source);
+}
+
+// The newcomer hears who the server and the members are before the members hear of it, and
+// joins the roster only when every send has gone out.
+Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry) {
+    writeLogLine(entry.handle + QStringLiteral(" Accessed This Server .  ") + userIpAndPort(entry));
+    const int n = m_roster.count();
+    const QString ownEntry =
+        UserEntry::join(m_view.handleText(), m_endpoint.localIP(), m_endpoint.localPort());
+
+    m_endpoint.setRemote(entry.address, entry.port);
+    Outcome sent = m_endpoint.sendData(WireProtocol::serverIdentity(ownEntry));
+    for (int i = 1; i <= n && sent.ok(); ++i) {
+        if (!m_roster.at(i).isEmpty()) {
+            sent = m_endpoint.sendData(WireProtocol::memberUp(m_roster.at(i)));
+        }
+    }
+    for (int i = 1; i <= n && sent.ok(); ++i) {
+        if (!m_roster.at(i).isEmpty()) {
+            sent = sendToEntry(m_endpoint, m_roster.at(i), WireProtocol::memberUp(payload));
+        }
+    }
+    if (sent.ok()) {
+        m_roster.add(payload);
+    }
+    return sent;
+}
+
+// The refusal goes back where the request came from, so that no text can aim the server at a
+// third host.
+Outcome DatagramDispatcher::refuse(const UserEntry& entry, const QString& source) {
+    m_endpoint.setRemote(source, entry.port);
+    const Outcome sent = m_endpoint.sendData(WireProtocol::kRefusal.toString());
+    if (!sent.ok()) {
+        return sent;
+    }
+    writeLogLine(QStringLiteral("Anybody Accessed This Server .  Handle Name = ") + entry.handle +
+                 QStringLiteral(" / ") + userIpAndPort(entry));
+    return Outcome::success();
+}
+
+Outcome DatagramDispatcher::onGoodLuck(const QString& data, const QString& source) {
+    const QString payload = data.mid(WireProtocol::kLeaveKeyword.size());
+    const std::optional<UserEntry> entry = Extraction(payload);
+    if (!entry) {
+        return noEntry();
+    }
+    // Only a member can announce its own leave.
+    if (entry->address != source) {
+        return Outcome::success();
+    }
+    writeLogLine(entry->handle + QStringLiteral(" Cut Off This Conection .  ") +
+                 userIpAndPort(*entry));
+    removeLeavingMember(*entry);
+    const int m = m_roster.count();
+    for (int i = 1; i <= m; ++i) {
+        if (m_roster.at(i).isEmpty()) {
+            continue;
+        }
+        const Outcome sent =
+            sendToEntry(m_endpoint, m_roster.at(i), WireProtocol::memberKill(payload));
+        if (!sent.ok()) {
+            return sent;
+        }
+    }
+    return Outcome::success();
+}
+
+// Removes the leaving member's own entries only: same handle, same address, never the server's
+// entry 0. A prefix of a handle, or another host's entry, must not throw anyone out.
+void DatagramDispatcher::removeLeavingMember(const UserEntry& leaving) {
+    int i = 1;
+    while (i < m_roster.count()) {
+        const std::optional<UserEntry> stored = Extraction(m_roster.at(i));
+        if (stored && stored->handle == leaving.handle && stored->address == leaving.address) {
+            m_roster.removeAt(i);
+        } else {
+            ++i;
+        }
+    }
+}
+
+void DatagramDispatcher::writeLogLine(const QString& text) {
+    m_state.pendingLogText = text;
+    m_runLog.writeLogLine();
+}

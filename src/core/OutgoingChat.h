@@ -1,0 +1,13 @@
+#pragma once
+
+class Roster;
+class RunLog;
+class ServerView;
+class UdpEndpoint;
+struct ServerState;
+
+// The operator's Go command: signs the message with the handle and sends it to every selected
+// roster entry, echoing and logging each send. Entries that cannot be reached are skipped and
+// named afterwards in one box; the message box is emptied in every case.
+void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, ServerState& state,
+              RunLog& runLog);
