@@ -1,0 +1,212 @@
+#include "ui/SettingsWindow.h"
+
+#include "core/ServerState.h"
+#include "ui/OptionButton.h"
+#include "ui/Twips.h"
+#include "ui/UiFont.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kInformTab = 1;
+constexpr int kDataBaseTab = 2;
+constexpr qint16 kInformMode = 1;
+constexpr qint16 kQuietMode = 2;
+
+// Two slider bars on a blue tile: a picture that reads as "settings" at 16 and 32 pixels.
+QPixmap drawIcon(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double unit = side / 16.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1f, 0x4e, 0x8c));
+    painter.drawRoundedRect(QRectF(0.5 * unit, 0.5 * unit, 15 * unit, 15 * unit), 3 * unit,
+                            3 * unit);
+    painter.setBrush(Qt::white);
+    painter.drawRect(QRectF(3 * unit, 4.5 * unit, 10 * unit, 1.5 * unit));
+    painter.drawRect(QRectF(3 * unit, 10 * unit, 10 * unit, 1.5 * unit));
+    painter.setBrush(QColor(0xf2, 0xb1, 0x34));
+    painter.drawEllipse(QPointF(10 * unit, 5.25 * unit), 2 * unit, 2 * unit);
+    painter.drawEllipse(QPointF(6 * unit, 10.75 * unit), 2 * unit, 2 * unit);
+    return pixmap;
+}
+
+QIcon settingsIcon() {
+    QIcon icon;
+    icon.addPixmap(drawIcon(16));
+    icon.addPixmap(drawIcon(32));
+    return icon;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(ServerState& state, ServerView& view,
+                               const AdmissionFile& admissionFile, const QWidget& mainWindow)
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                           Qt::CustomizeWindowHint),
+      m_state(state),
+      m_mainWindow(mainWindow),
+      m_editor(view, *this, admissionFile) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Setting"));
+    setWindowIcon(settingsIcon());
+    setFont(UiFont::programFont());
+    setFixedSize(Twips::size(3300, 2670));
+    move(Twips::point(7200, 7275));
+    createControls();
+
+    // The load step.
+    hideTabPages();
+    m_option1->setVisible(true);
+    m_option2->setVisible(true);
+    if (m_state.informMode == kQuietMode) {
+        m_option2->setChecked(true);
+    } else {
+        m_option1->setChecked(true);
+    }
+
+    connect(m_tabStrip, &QTabWidget::currentChanged, this, &SettingsWindow::switchPage);
+    connect(m_option1, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on) {
+            Option1_Click();
+        }
+    });
+    connect(m_option2, &QAbstractButton::toggled, this, [this](bool on) {
+        if (on) {
+            Option2_Click();
+        }
+    });
+    connect(m_saveIP, &QLineEdit::textChanged, this, [this] { m_editor.addressChanged(); });
+    connect(m_eorD, &QPushButton::clicked, this, [this] { m_editor.entryOrDelete(); });
+
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+// The editor dies before the controls: no late change of the box may reach it.
+SettingsWindow::~SettingsWindow() {
+    m_saveIP->disconnect(this);
+}
+
+void SettingsWindow::createControls() {
+    m_tabStrip = new QTabWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabStrip->setGeometry(Twips::rect(240, 180, 2835, 2235));
+    m_tabStrip->addTab(new QWidget, QStringLiteral("Inform"));
+    m_tabStrip->setTabToolTip(0, QStringLiteral("Inform You ?"));
+    m_tabStrip->addTab(new QWidget, QStringLiteral("DataBase"));
+    m_tabStrip->setTabToolTip(1, QStringLiteral("Do You Entry Or Delete This IP ?"));
+
+    m_option1 = new OptionButton(QStringLiteral("Inform You When Get Message"), this);
+    m_option1->setObjectName(QStringLiteral("Option1"));
+    m_option1->setGeometry(Twips::rect(780, 780, 1815, 360));
+    m_option2 = new OptionButton(QStringLiteral("Not Inform You When Get Message"), this);
+    m_option2->setObjectName(QStringLiteral("Option2"));
+    m_option2->setGeometry(Twips::rect(780, 1440, 1815, 420));
+    auto* options = new QButtonGroup(this);
+    options->addButton(m_option1);
+    options->addButton(m_option2);
+
+    m_dataBaseFrame = new QGroupBox(QStringLiteral("DataBase"), this);
+    m_dataBaseFrame->setObjectName(QStringLiteral("DataBaseFrame"));
+    m_dataBaseFrame->setGeometry(Twips::rect(780, 600, 1695, 1575));
+    m_saveIP = new QLineEdit(m_dataBaseFrame);
+    m_saveIP->setObjectName(QStringLiteral("SaveIP"));
+    m_saveIP->setGeometry(Twips::rect(120, 480, 1455, 315));
+    m_saveIP->setMaxLength(15);
+    m_eorD = new QPushButton(m_dataBaseFrame);
+    m_eorD->setObjectName(QStringLiteral("EorD"));
+    m_eorD->setGeometry(Twips::rect(420, 960, 855, 315));
+
+    setTabOrder(m_tabStrip, m_option1);
+    setTabOrder(m_option1, m_option2);
+    setTabOrder(m_option2, m_saveIP);
+    setTabOrder(m_saveIP, m_eorD);
+}
+
+QString SettingsWindow::addressText() const {
+    return m_saveIP->text();
+}
+
+void SettingsWindow::setAddressText(const QString& text) {
+    m_saveIP->setText(text);
+}
+
+QString SettingsWindow::buttonCaption() const {
+    return m_eorD->text();
+}
+
+void SettingsWindow::setButtonCaption(const QString& text) {
+    m_eorD->setText(text);
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (watched == m_saveIP) {
+                m_editor.entryOrDelete();
+            }
+            // No control receives Enter, whichever has the focus.
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    // Opened over a visible main window, the outer top-left corners meet; otherwise the window
+    // keeps its own place.
+    if (!m_placed && !event->spontaneous()) {
+        m_placed = true;
+        if (m_mainWindow.isVisible()) {
+            move(m_mainWindow.frameGeometry().topLeft());
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void SettingsWindow::hideTabPages() {
+    m_option1->setVisible(false);
+    m_option2->setVisible(false);
+    m_dataBaseFrame->setVisible(false);
+    m_saveIP->setVisible(false);
+    m_eorD->setVisible(false);
+}
+
+void SettingsWindow::switchPage() {
+    hideTabPages();
+    switch (m_tabStrip->currentIndex() + 1) {
+        case kInformTab:
+            m_option1->setVisible(true);
+            m_option2->setVisible(true);
+            break;
+        case kDataBaseTab:
+            m_dataBaseFrame->setVisible(true);
+            m_saveIP->setVisible(true);
+            m_eorD->setVisible(true);
+            break;
+    }
+}
+
+// The button group has already turned the other option off.
+void SettingsWindow::Option1_Click() {
+    m_state.informMode = kInformMode;
+}
+
+void SettingsWindow::Option2_Click() {
+    m_state.informMode = kQuietMode;
+}
