@@ -261,6 +261,19 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"FullAdmissionFile", {}, true, "127.0.0.2", "127.0.0.2"}),
     RowName());
 
+TEST_F(DispatcherTest, AnAdmissionFileThatCannotBeReadEndsInError04) {
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Entry.ZQV")));
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+
+    ann.send("StartByte" + ann.entry("Ann"), serverPort());
+    ASSERT_TRUE(waitHandled(1));
+
+    EXPECT_EQ(view.boxTitles(), QStringList{"Error 04"});
+    EXPECT_TRUE(takeReceived(ann).isEmpty());
+    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_EQ(roster().count(), 1);
+}
+
 // --- Leave notices -----------------------------------------------------------------------------
 
 struct LeaveRow {
