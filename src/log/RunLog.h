@@ -35,7 +35,8 @@ public:
 private:
     Outcome raiseCounter();
     Outcome createLogFile();
-    void reportOnce(const QString& fileName, const QString& reason);
+    // Closes both files and tells the operator, once per run.
+    void runOnWithoutLog(const QString& fileName, const QString& reason);
 
     ServerState& m_state;
     ServerView& m_view;
