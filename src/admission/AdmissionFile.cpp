@@ -1,0 +1,131 @@
+#include "AdmissionFile.h"
+
+#include "core/ServerView.h"
+#include "text/Cp932.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+const QString kFileName = QStringLiteral("Entry.ZQV");
+constexpr qint64 kFileLimit = qint64(AdmissionFile::kCapacity) * AdmissionFile::kRecordSize;
+constexpr char kSeparatorLive = '/';
+constexpr char kSeparatorDeleted = ' ';
+
+// Reads the first `size` bytes of the file into `buffer`, creating the file empty when it is
+// missing; gives the number of bytes read. The file is closed again on return.
+Result<qint64> readFile(const QString& path, char* buffer, qint64 size) {
+    QFile file(path);
+    // Read-only when it exists, so that a write-protected list can still be looked up.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (file.exists() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+            return Result<qint64>::failure(file.errorString());
+        }
+    }
+    qint64 total = 0;
+    while (total < size) {
+        const qint64 got = file.read(buffer + total, size - total);
+        if (got < 0) {
+            return Result<qint64>::failure(file.errorString());
+        }
+        if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return Result<qint64>::of(total);
+}
+
+}  // namespace
+
+AdmissionRecord AdmissionRecord::live(qint16 position, const QString& address) {
+    return AdmissionRecord{position, address, kSeparatorLive};
+}
+
+AdmissionRecord AdmissionRecord::deleted() {
+    return AdmissionRecord{AdmissionFile::kDeletedRecord, QString(), kSeparatorDeleted};
+}
+
+AdmissionFile::AdmissionFile(QDir directory) : m_directory(std::move(directory)) {}
+
+Result<AdmissionLookup> AdmissionFile::SearchIP(ServerView& view, const QString& address) const {
+    const QByteArray key = fitAddress(address);
+
+    // One read of the whole file; records walked in place.
+    std::array<char, kFileLimit> records;
+    const Result<qint64> read = readFile(filePath(), records.data(), kFileLimit);
+    if (!read.ok()) {
+        return Result<AdmissionLookup>::failure(read.reason());
+    }
+    const qint64 length = read.value();
+    // A short last record reads with zero bytes in place of the missing ones.
+    const qint64 recordEnd =
+        std::min(kFileLimit, (length + kRecordSize - 1) / kRecordSize * kRecordSize);
+    std::memset(records.data() + length, 0, static_cast<size_t>(recordEnd - length));
+
+    for (qint16 n = 1; n <= kCapacity; ++n) {
+        const qint64 offset = qint64(n - 1) * kRecordSize;
+        if (offset >= length) {
+            return Result<AdmissionLookup>::of({kNotListed, n});
+        }
+        const char* record = records.data() + offset;
+        const qint16 number = qFromLittleEndian<qint16>(record);
+        if (number == 0) {
+            return Result<AdmissionLookup>::of({kNotListed, n});
+        }
+        if (number != kDeletedRecord &&
+            std::memcmp(record + 2, key.constData(), kAddressSize) == 0) {
+            return Result<AdmissionLookup>::of({kListed, n});
+        }
+    }
+    view.showInformation(
+        QStringLiteral("File Is Full .\r\nYou Must Delete Other User Or Arrange File "
+                       "Of Entry.ZQV ."),
+        QStringLiteral("Caution"));
+    return Result<AdmissionLookup>::of({kFileFull, kFileFull});
+}
+
+Outcome AdmissionFile::writeRecord(int position, const AdmissionRecord& record) const {
+    if (position < 1 || position > kCapacity) {
+        return Outcome::failure(
+            QStringLiteral("record position %1 is outside 1 to %2").arg(position).arg(kCapacity));
+    }
+    std::array<char, kRecordSize> bytes;
+    qToLittleEndian(record.recordNumber, bytes.data());
+    std::memcpy(bytes.data() + 2, fitAddress(record.address).constData(), kAddressSize);
+    bytes[kRecordSize - 1] = record.separator;
+
+    QFile file(filePath());
+    // ReadWrite, because a plain WriteOnly open would empty the file.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ||
+        !file.seek(qint64(position - 1) * kRecordSize) ||
+        file.write(bytes.data(), kRecordSize) != kRecordSize) {
+        return Outcome::failure(file.errorString());
+    }
+    return Outcome::success();
+}
+
+QString AdmissionFile::filePath() const {
+    return m_directory.filePath(kFileName);
+}
+
+QByteArray AdmissionFile::fitAddress(const QString& address) {
+    QByteArray bytes = Cp932::encode(address);
+    // Cut at the last whole character that fits, so that no half double-byte character arises.
+    qsizetype fits = 0;
+    while (fits < bytes.size()) {
+        const qsizetype width = Cp932::isLeadByte(static_cast<unsigned char>(bytes[fits])) ? 2 : 1;
+        if (fits + width > kAddressSize) {
+            break;
+        }
+        fits += width;
+    }
+    bytes.truncate(std::min(fits, bytes.size()));
+    return bytes.leftJustified(kAddressSize, ' ');
+}
