@@ -69,18 +69,19 @@ Result<AdmissionLookup> AdmissionFile::SearchIP(ServerView& view, const QString&
         std::min(kFileLimit, (length + kRecordSize - 1) / kRecordSize * kRecordSize);
     std::memset(records.data() + length, 0, static_cast<size_t>(recordEnd - length));
 
-    for (qint16 n = 1; n <= kCapacity; ++n) {
-        const qint64 offset = qint64(n - 1) * kRecordSize;
-        if (offset >= length) {
+    const char* record = records.data();
+    const char* const end = record + length;
+    const char* const wanted = key.constData();
+    for (qint16 n = 1; n <= kCapacity; ++n, record += kRecordSize) {
+        // A record at or past the end reads as empty.
+        if (record >= end) {
             return Result<AdmissionLookup>::of({kNotListed, n});
         }
-        const char* record = records.data() + offset;
-        const qint16 number = qFromLittleEndian<qint16>(record);
+        const qint16 number = qint16(uchar(record[0]) | uchar(record[1]) << 8);
         if (number == 0) {
             return Result<AdmissionLookup>::of({kNotListed, n});
         }
-        if (number != kDeletedRecord &&
-            std::memcmp(record + 2, key.constData(), kAddressSize) == 0) {
+        if (number != kDeletedRecord && std::memcmp(record + 2, wanted, kAddressSize) == 0) {
             return Result<AdmissionLookup>::of({kListed, n});
         }
     }
