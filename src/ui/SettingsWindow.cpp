@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QTabWidget>
 
 namespace {
@@ -167,16 +166,16 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SettingsWindow::showEvent(QShowEvent* event) {
-    // Opened over a visible main window, the outer top-left corners meet; otherwise the window
-    // keeps its own place.
-    if (!m_placed && !event->spontaneous()) {
+void SettingsWindow::setVisible(bool visible) {
+    // Placed before the native window exists, so that the position is that of the outer frame:
+    // over a visible main window the top-left corners meet; otherwise the window keeps its own.
+    if (visible && !m_placed) {
         m_placed = true;
         if (m_mainWindow.isVisible()) {
             move(m_mainWindow.frameGeometry().topLeft());
         }
     }
-    QWidget::showEvent(event);
+    QWidget::setVisible(visible);
 }
 
 void SettingsWindow::hideTabPages() {

@@ -29,11 +29,11 @@ public:
     void setAddressText(const QString& text) override;
     QString buttonCaption() const override;
     void setButtonCaption(const QString& text) override;
+    void setVisible(bool visible) override;
 
 protected:
     // The window's key preview: sees every key before the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
