@@ -1,0 +1,6 @@
+#include "console/ConsoleAdmissionView.h"
+
+void ConsoleAdmissionView::setAddressText(const QString& text) {
+    m_address = text;
+    m_addressChanged();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "admission/AdmissionEditor.h"
+#include "console/ConsoleAdmissionView.h"
+#include "core/ChatServer.h"
+#include "core/ServerView.h"
+
+#include <QDir>
+#include <QIODevice>
+#include <QObject>
+#include <QStringList>
+
+#include <optional>
+
+class ConsoleInput;
+class QEventLoop;
+class UdpEndpoint;
+
+// The chat core with a terminal in place of the windows. It asks for the handle name and the
+// port as the main window would, then prints the transcript and every box as lines and takes
+// commands from its input; plain text is sent to the selected members. Output lines:
+//   transcript lines as they are;  "[Title] text" for each line of a box;
+//   "== caption" when the caption changes;  "-- text" for the console's own answers.
+class ConsoleFrontEnd : public QObject, public ServerView {
+    Q_OBJECT
+public:
+    ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndpoint& endpoint,
+                    const QDir& workingDirectory, std::optional<QString> handle = std::nullopt,
+                    std::optional<QString> port = std::nullopt);
+
+    // The load step: the run log is opened, then the handle and the port are asked for, unless
+    // given, and the server is started.
+    void start();
+    // Ends as closing the window does (Ctrl+C, a kill, a closed terminal).
+    void requestClose();
+
+    ChatServer& server() { return m_server; }
+
+    QString handleText() const override { return m_handle; }
+    QString portText() const override { return m_port; }
+    QString messageText() const override { return m_message; }
+    void clearMessage() override { m_message.clear(); }
+    void appendTranscript(const QString& text) override;
+    QString caption() const override { return m_caption; }
+    void setCaption(const QString& text) override;
+    void setStartedState() override;
+    // Nothing to move: the terminal has one input.
+    void focusMessage() override {}
+    // There is no window to bring forward.
+    void bringForward() override {}
+    void showInformation(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void endProgram() override;
+
+signals:
+    // The program has ended; the caller leaves its event loop.
+    void finished();
+
+private:
+    enum class Phase { Handle, Port, Running, Ended };
+
+    void processInput();
+    void handleLine(const QString& line);
+    void askForHandle();
+    void askForPort();
+    void tryStart();
+    void runCommand(const QString& command, const QString& argument);
+    void send(const QString& text);
+    void list();
+    void select(const QString& argument, bool selected);
+    void editAdmission(const QString& argument, const QString& wanted);
+    void setInformMode(const QString& argument);
+    void help();
+
+    // The text cut to what the window's box takes; the operator is told of a cut.
+    QString fitToBox(const QString& text, int limit, const QString& box);
+    void note(const QString& text);
+    void writeLines(const QString& text, const QString& prefix = QString());
+    void prompt(const QString& text);
+    void echoAnswer(const QString& answer);
+
+    ConsoleInput& m_input;
+    QIODevice& m_output;
+    UdpEndpoint& m_endpoint;
+    ChatServer m_server;
+    ConsoleAdmissionView m_admissionView;
+    AdmissionEditor m_admissionEditor;
+    std::optional<QString> m_givenHandle;
+    std::optional<QString> m_givenPort;
+    Phase m_phase = Phase::Handle;
+    QString m_handle;
+    QString m_port;
+    QString m_message;
+    QString m_caption = QStringLiteral("Tavrik Server Edition 1.06");
+    // Lines are being handled; a question takes its answer itself meanwhile.
+    bool m_processing = false;
+    bool m_closeRequested = false;
+    // The open question's loop, which waits for the answer.
+    QEventLoop* m_question = nullptr;
+    // Boxes shown so far, to tell whether an editor command reported a failure.
+    int m_boxCount = 0;
+};

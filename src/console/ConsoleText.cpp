@@ -1,0 +1,46 @@
+#include "console/ConsoleText.h"
+
+namespace ConsoleText {
+
+QStringList lines(const QString& text) {
+    QStringList result;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != '\r' && c != '\n') {
+            current += c;
+            continue;
+        }
+        const QChar partner = c == '\r' ? QChar('\n') : QChar('\r');
+        if (i + 1 < text.size() && text.at(i + 1) == partner) {
+            ++i;
+        }
+        result << current;
+        current.clear();
+    }
+    if (!current.isEmpty() || result.isEmpty()) {
+        result << current;
+    }
+    return result;
+}
+
+QString printable(const QString& line) {
+    QString result;
+    result.reserve(line.size());
+    for (const QChar c : line) {
+        const char16_t code = c.unicode();
+        if (code == '\t' || (code >= 0x20 && code < 0x7F) || code > 0x9F) {
+            result += c;
+        } else if (code < 0x20) {
+            result += '^';
+            result += QChar(code + 0x40);
+        } else if (code == 0x7F) {
+            result += QStringLiteral("^?");
+        } else {
+            result += QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return result;
+}
+
+}  // namespace ConsoleText
