@@ -12,10 +12,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// A failing row is named, not dumped byte by byte.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 // Records built byte by byte, so that the expectations do not lean on the writer under test.
 QByteArray record(qint16 number, const QByteArray& address, char separator) {

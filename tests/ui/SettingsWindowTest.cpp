@@ -26,9 +26,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
+
+// A failing row is named, not dumped byte by byte.
+template <typename Row>
+requires requires(const Row& row) {
+    row.name;
+}
+void PrintTo(const Row& row, std::ostream* os) {
+    *os << row.name;
+}
 
 QPoint twipsToPixels(int left, int top) {
     const QScreen* screen = QGuiApplication::primaryScreen();
