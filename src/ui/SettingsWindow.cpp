@@ -89,7 +89,6 @@ SettingsWindow::SettingsWindow(ServerState& state, ServerView& view,
     connect(m_saveIP, &QLineEdit::textChanged, this, [this] { m_editor.addressChanged(); });
     connect(m_eorD, &QPushButton::clicked, this, [this] { m_editor.entryOrDelete(); });
 
-    installEventFilter(this);
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
