@@ -1,6 +1,7 @@
 #include "admission/AdmissionEditor.h"
 #include "admission/AdmissionEditorView.h"
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -27,23 +28,8 @@ void PrintTo(const Row& row, std::ostream* os) {
     *os << row.name;
 }
 
-// Records built byte by byte, so that the expectations do not lean on the writer under test.
-QByteArray record(qint16 number, const QByteArray& address, char separator) {
-    QByteArray bytes;
-    bytes.append(char(number & 0xFF));
-    bytes.append(char((number >> 8) & 0xFF));
-    bytes.append(address.leftJustified(15, ' ', true));
-    bytes.append(separator);
-    return bytes;
-}
-
-QByteArray live(qint16 position, const QByteArray& address) {
-    return record(position, address, '/');
-}
-
-QByteArray deleted() {
-    return record(999, QByteArray(), ' ');
-}
+using AdmissionRecordBytes::deleted;
+using AdmissionRecordBytes::live;
 
 QStringList times(int count, const QString& caption) {
     QStringList captions;

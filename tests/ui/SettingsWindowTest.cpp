@@ -4,6 +4,7 @@
 #include "admission/AdmissionFile.h"
 #include "core/ServerState.h"
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -44,15 +45,6 @@ QPoint twipsToPixels(int left, int top) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return QPoint(qRound(left * screen->logicalDotsPerInchX() / 1440.0),
                   qRound(top * screen->logicalDotsPerInchY() / 1440.0));
-}
-
-QByteArray liveRecord(qint16 position, const QByteArray& address) {
-    QByteArray bytes;
-    bytes.append(char(position & 0xFF));
-    bytes.append(char((position >> 8) & 0xFF));
-    bytes.append(address.leftJustified(15, ' ', true));
-    bytes.append('/');
-    return bytes;
 }
 
 QList<SettingsWindow*> openSettingsWindows() {
@@ -220,7 +212,7 @@ TEST_P(SettingsWindowEnter, InTheAddressBoxActsAsAClickAndInsertsNothing) {
     QSignalSpy returnPressed(saveIP(), &QLineEdit::returnPressed);
 
     QTest::keyClick(saveIP(), GetParam().key, GetParam().modifiers);
-    EXPECT_EQ(admissionBytes(), liveRecord(1, "10.0.0.5"));
+    EXPECT_EQ(admissionBytes(), AdmissionRecordBytes::live(1, "10.0.0.5"));
     EXPECT_EQ(saveIP()->text(), QString());
     EXPECT_EQ(eorD()->text(), QString());
     EXPECT_EQ(returnPressed.count(), 0) << "the box received Enter";
