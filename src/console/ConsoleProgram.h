@@ -1,7 +1,29 @@
 #pragma once
 
+#include "console/ConsoleFrontEnd.h"
+#include "console/ConsoleInput.h"
+#include "net/UdpEndpoint.h"
+
+#include <QFile>
+#include <QObject>
+
 struct StartOptions;
 
-// Runs the console front end on standard input and output until it ends; needs a
-// QCoreApplication (never the widget application) and returns its exit code.
-int runConsole(const StartOptions& options);
+// The console front end on standard input and output, in the working directory. Needs a
+// QCoreApplication, never the widget application.
+class ConsoleProgram : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleProgram(const StartOptions& options, QObject* parent = nullptr);
+
+    // Runs the event loop until the front end has ended; the program's exit code.
+    int exec();
+    // Ends as closing the window does: for Ctrl+C, a kill or a closed terminal.
+    void requestClose() { m_frontEnd.requestClose(); }
+
+private:
+    QFile m_output;
+    ConsoleInput m_input;
+    UdpEndpoint m_endpoint;
+    ConsoleFrontEnd m_frontEnd;
+};
