@@ -1,0 +1,103 @@
+#pragma once
+
+#include "core/ChatServer.h"
+#include "core/ServerView.h"
+#include "net/UdpEndpoint.h"
+#include "ui/SettingsLauncher.h"
+
+#include <QDir>
+#include <QHostAddress>
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+
+class QItemSelection;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class TrayLayer;
+
+// The main window `Form1`: the operator's controls, the endpoint `WS1`, and the chat core they
+// drive. Creating it runs the load step, which ends with the window hidden in the tray.
+class Form1 : public QWidget, public ServerView {
+    Q_OBJECT
+public:
+    // The transcript keeps this many of its newest lines; the run log keeps everything.
+    static constexpr int kTranscriptLines = 100000;
+
+    // `quitProgram` stops the event loops: the last step of `endProgram`. A null
+    // `localAddress` takes the server's address from the host's interfaces.
+    Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()> quitProgram,
+          const QHostAddress& localAddress = {});
+    ~Form1() override;
+
+    QString handleText() const override;
+    QString portText() const override;
+    QString messageText() const override;
+    void clearMessage() override;
+    void appendTranscript(const QString& text) override;
+    QString caption() const override;
+    void setCaption(const QString& text) override;
+    void setStartedState() override;
+    void focusMessage() override;
+    void bringForward() override;
+    void showInformation(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void endProgram() override;
+
+    // Adds the tray icon (once), then minimises and hides the window. Without a notification
+    // area the window is only minimised, so that its taskbar button still leads back to it.
+    void hideToTray();
+    // The tray's mouse messages. Acts only while the window is hidden.
+    void Form_MouseMove(int message, const QPoint& pointer);
+    // What closing the window does, for the endings that do not close it: the termination
+    // signals and the end of the desktop session. Nothing once the program has ended.
+    void runCloseHandling();
+    bool hasEnded() const { return m_ended; }
+
+    ChatServer& chatServer() { return m_chatServer; }
+
+protected:
+    // The window's key preview: sees every key before the focused control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void loadStep();
+    bool previewKey(const QObject* watched, const QKeyEvent& key);
+    void startServer();
+    void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
+    // Activates the window unless a modal window holds the input.
+    void requestFocus();
+    QWidget* boxParent();
+    void WShow_Click();
+
+    TrayLayer& m_tray;
+    std::function<void()> m_quitProgram;
+    QIcon m_icon;
+    UdpEndpoint m_ws1;
+    ChatServer m_chatServer;
+    SettingsLauncher m_settings;
+    bool m_ended = false;
+
+    QLabel* m_label5 = nullptr;
+    QLineEdit* m_handle = nullptr;
+    QLabel* m_label1 = nullptr;
+    QLineEdit* m_serverPort = nullptr;
+    QPushButton* m_cmdSet = nullptr;
+    QLabel* m_label4 = nullptr;
+    QLineEdit* m_strings = nullptr;
+    QPushButton* m_cmdGo = nullptr;
+    QPlainTextEdit* m_all = nullptr;
+    QListView* m_userList = nullptr;
+    QMenu* m_menu = nullptr;
+    QMenu* m_iconMenu = nullptr;
+};

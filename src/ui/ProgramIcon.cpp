@@ -1,0 +1,49 @@
+#include "ui/ProgramIcon.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace ProgramIcon {
+
+namespace {
+
+// Drawn on a 16-unit grid, so that both sizes show the same picture.
+QPixmap drawIcon(int side) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 16.0, side / 16.0);
+
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1b, 0x7a, 0x4b));
+    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
+
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(2.5, 3, 11, 7.5), 2.5, 2.5);
+    QPainterPath tail;
+    tail.moveTo(4.5, 9.5);
+    tail.lineTo(4, 13.5);
+    tail.lineTo(8, 9.5);
+    tail.closeSubpath();
+    painter.setBrush(Qt::white);
+    painter.drawPath(bubble.united(tail));
+
+    painter.setBrush(QColor(0x1b, 0x7a, 0x4b));
+    for (const double x : {5.25, 8.0, 10.75}) {
+        painter.drawEllipse(QPointF(x, 6.75), 1.1, 1.1);
+    }
+    return pixmap;
+}
+
+}  // namespace
+
+QIcon programIcon() {
+    QIcon icon;
+    icon.addPixmap(drawIcon(16));
+    icon.addPixmap(drawIcon(32));
+    return icon;
+}
+
+}  // namespace ProgramIcon

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+
+class QSocketNotifier;
+
+// Turns the signals TERM, INT and HUP into a Qt signal on the event thread, through a socket
+// pair that the signal handler writes one byte into. One instance per program.
+class TerminationSignals : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(QObject* parent = nullptr);
+    ~TerminationSignals() override;
+
+signals:
+    void received();
+
+private:
+    void drain();
+
+    int m_sockets[2] = {-1, -1};
+    QSocketNotifier* m_notifier = nullptr;
+};

@@ -1,0 +1,351 @@
+#!/usr/bin/env python3
+"""The whole program as an operator drives it.
+
+A private network (unshare -n, loopback only) holds a private desktop: Xvfb, openbox and a real
+notification area (trayer). The operator opens the window from the tray icon, starts the server,
+clients on loopback join, are refused, chat and leave, the operator sends to a selected member,
+hides the window and closes it. Then the bytes each client received and the run log's lines are
+checked.
+
+    desktop_session.py BINARY      run the session (exit 77 when no network namespace is allowed)
+"""
+
+import ctypes
+import os
+import random
+import re
+import shlex
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+CAPTION = "Tavrik Server Edition 1.06"
+SERVER_PORT = 5000
+SERVER_ENTRY = f"Bob/127.0.0.1/{SERVER_PORT}"
+WAIT_SECONDS = 20.0
+PR_SET_PDEATHSIG = 1
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, condition, seconds=WAIT_SECONDS):
+    """Polls `condition` until it gives something true, at most `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        result = condition()
+        if result:
+            return result
+        if time.monotonic() > deadline:
+            raise Failure(f"timed out waiting for {what}")
+        time.sleep(0.05)
+
+
+def die_with_parent():
+    # Nothing started here outlives this script, even when it is killed.
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+class Desktop:
+    """Xvfb, a window manager and a tray, each ended by its pid."""
+
+    def __init__(self, log_dir):
+        self.log_dir = log_dir
+        self.processes = []
+        self.env = dict(os.environ)
+        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"):
+            self.env.pop(name, None)
+        runtime = tempfile.mkdtemp(prefix="runtime-", dir=log_dir)
+        os.chmod(runtime, 0o700)
+        self.env.update(XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
+                        HOME=log_dir)
+
+    def start(self, name, argv, cwd=None):
+        log = open(os.path.join(self.log_dir, f"{name}.log"), "wb")
+        process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
+                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+        log.close()
+        self.processes.append(process)
+        return process
+
+    def run(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=WAIT_SECONDS).stdout
+
+    def succeeds(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True,
+                              timeout=WAIT_SECONDS).returncode == 0
+
+    def open(self):
+        # A display number of its own; a number taken by another test is tried again.
+        for _ in range(20):
+            display = f":{random.randint(100, 30000)}"
+            number = display[1:]
+            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
+                continue
+            self.env["DISPLAY"] = display
+            xvfb = self.start("xvfb", ["Xvfb", display, "-screen", "0", "1280x800x24",
+                                       "-nolisten", "tcp"])
+            try:
+                wait_for("Xvfb", lambda: xvfb.poll() is not None
+                         or self.succeeds("xdpyinfo"))
+            except Failure:
+                xvfb.poll() is None and xvfb.terminate()
+                continue
+            if xvfb.poll() is None:
+                break
+        else:
+            raise Failure("no display could be opened")
+        self.start("openbox", ["openbox"])
+        wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
+        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                              "pixel", "--width", "200", "--height", "32"])
+        wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
+
+    def close(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(timeout=5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait(timeout=5)
+
+    # Windows and input.
+
+    def visible_window(self, title):
+        found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{re.escape(title)}$")
+        ids = found.split()
+        return int(ids[0]) if ids else None
+
+    def wm_state(self, window):
+        state = self.run("xprop", "-id", str(window), "WM_STATE")
+        match = re.search(r"window state: (\w+)", state)
+        return match.group(1) if match else "Withdrawn"
+
+    def tray_icon(self):
+        """The centre of the program's icon inside trayer's panel, or None."""
+        tree = self.run("xwininfo", "-root", "-tree").splitlines()
+        for i, line in enumerate(tree):
+            if '"panel"' not in line:
+                continue
+            depth = len(line) - len(line.lstrip())
+            for child in tree[i + 1:]:
+                if len(child) - len(child.lstrip()) <= depth:
+                    break
+                match = re.search(r'"tavrik-server".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
+                                  child)
+                if match:
+                    width, height, left, top = map(int, match.groups())
+                    return left + width // 2, top + height // 2
+        return None
+
+    def key(self, *keys):
+        self.run("xdotool", "key", "--clearmodifiers", *keys)
+
+    def type(self, text):
+        self.run("xdotool", "type", "--delay", "30", text)
+
+    def activate(self, window):
+        self.run("xdotool", "windowactivate", "--sync", str(window))
+
+    def active_window(self):
+        active = self.run("xdotool", "getactivewindow").strip()
+        return int(active) if active else None
+
+
+class Client:
+    """A chat client on a loopback address of its own that records the raw bytes it gets."""
+
+    def __init__(self, handle, address):
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind((address, 0))
+        self.socket.setblocking(False)
+        self.address = address
+        self.port = self.socket.getsockname()[1]
+        self.handle = handle
+        self.received = []
+
+    @property
+    def entry(self):
+        return f"{self.handle}/{self.address}/{self.port}"
+
+    def send(self, text):
+        self.socket.sendto(text.encode("cp932"), ("127.0.0.1", SERVER_PORT))
+
+    def collect(self):
+        while True:
+            try:
+                self.received.append(self.socket.recv(65536))
+            except BlockingIOError:
+                return
+
+    def wait_for(self, count):
+        def arrived():
+            self.collect()
+            return len(self.received) >= count
+        wait_for(f"{count} datagrams at {self.handle}", arrived)
+
+
+def admission_record(address):
+    # Record 1: its position as a little-endian 16-bit number, the address in 15 bytes, "/".
+    return (1).to_bytes(2, "little") + address.encode("ascii").ljust(15, b" ") + b"/"
+
+
+def expect(what, actual, expected):
+    if actual != expected:
+        raise Failure(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
+
+
+def session(binary, work_dir, desktop):
+    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
+        entries.write(admission_record("127.0.0.2"))
+    server = desktop.start("tavrik-server", [binary], cwd=work_dir)
+
+    # The load step ends in the tray: an icon, and no window on the screen.
+    icon = wait_for("the tray icon", desktop.tray_icon)
+    expect("a window after the load step", desktop.visible_window(CAPTION), None)
+
+    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "--repeat", "2",
+                "--delay", "80", "1")
+    window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
+    wait_for("the main window in the normal state", lambda: desktop.wm_state(window) == "Normal")
+    wait_for("the main window to be active", lambda: desktop.active_window() == window)
+
+    # Enter in the handle box moves on to the port box; Enter there starts the server.
+    desktop.type("Bob")
+    desktop.key("Return")
+    desktop.type(str(SERVER_PORT))
+    desktop.key("Return")
+    box = wait_for("the Server Start box", lambda: desktop.visible_window("Server Start"))
+    desktop.activate(box)
+    desktop.key("Return")
+    wait_for("the Server Start box to close", lambda: desktop.visible_window("Server Start") is None)
+    started_caption = f"{CAPTION}(127.0.0.1/{SERVER_PORT})"
+    window = wait_for("the started caption", lambda: desktop.visible_window(started_caption))
+
+    ann = Client("Ann", "127.0.0.2")
+    dan = Client("Dan", "127.0.0.2")
+    cy = Client("Cy", "127.0.0.3")
+    ann.send("StartByte" + ann.entry)
+    ann.wait_for(1)
+    cy.send("StartByte" + cy.entry)
+    cy.wait_for(1)
+    dan.send("StartByte" + dan.entry)
+    dan.wait_for(2)
+    ann.wait_for(2)
+    chat = "Ann >> こんにちは、Bob"
+    ann.send(chat)
+    dan.send("EndByte" + dan.entry)
+    ann.wait_for(3)
+
+    # The focus is in the message box since the start: over the Go button and the transcript to
+    # the roster list, Ann's line (the second) selected with the space bar, back to the box.
+    desktop.activate(window)
+    desktop.key("Tab", "Tab", "Tab", "Down", "space", "Tab")
+    desktop.type("Hi Ann")
+    desktop.key("Return")
+    ann.wait_for(4)
+
+    # Ctrl+Q hides the window; a datagram brings it back, still minimised.
+    desktop.key("ctrl+q")
+    wait_for("the window to hide", lambda: desktop.visible_window(started_caption) is None)
+    ann.send("Anybody there?")
+    wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
+
+    desktop.run("wmctrl", "-i", "-c", hex(window))
+    try:
+        server.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end when its window was closed")
+    expect("the program's exit code", server.returncode, 0)
+    ann.wait_for(5)
+    for client in (ann, dan, cy):
+        client.collect()
+
+    expect("what Ann received", ann.received, [
+        b"Server" + SERVER_ENTRY.encode(),
+        b"Up" + dan.entry.encode(),
+        b"Kill" + dan.entry.encode(),
+        b"From Bob >> Hi Ann",
+        b"Kill" + SERVER_ENTRY.encode(),
+    ])
+    expect("what Dan received", dan.received, [
+        b"Server" + SERVER_ENTRY.encode(),
+        b"Up" + ann.entry.encode(),
+    ])
+    expect("what Cy received", cy.received, ["×××You Were Refused Conection .".encode("cp932")])
+
+    with open(os.path.join(work_dir, "Log.ZQV"), "rb") as counter:
+        expect("the run counter", counter.read(), b"\x01\x00")
+    with open(os.path.join(work_dir, "Log1.Log"), "rb") as log:
+        lines = log.read().decode("cp932").split("\r\n")
+    expect("the end of the run log", lines[-1], "")
+    texts = []
+    for number, line in enumerate(lines[:-1], start=1):
+        # Line number, blank, date and time of day (C locale), blank, text.
+        match = re.fullmatch(r"(\d+) (\d\d/\d\d/\d\d(?: \d\d:\d\d:\d\d)?) (.*)", line)
+        if not match or int(match.group(1)) != number:
+            raise Failure(f"run log line {number} reads {line!r}")
+        texts.append(match.group(3))
+    expect("the run log's texts", texts, [
+        f"Ann Accessed This Server .  UserIP = 127.0.0.2 / UserPort = {ann.port}",
+        f"Anybody Accessed This Server .  Handle Name = Cy / UserIP = 127.0.0.3 / UserPort = {cy.port}",
+        f"Dan Accessed This Server .  UserIP = 127.0.0.2 / UserPort = {dan.port}",
+        chat,
+        f"Dan Cut Off This Conection .  UserIP = 127.0.0.2 / UserPort = {dan.port}",
+        "From Bob >> Hi Ann",
+        "Anybody there?",
+    ])
+
+
+def inside(binary):
+    log_dir = tempfile.mkdtemp(prefix="tavrik-e2e-")
+    work_dir = os.path.join(log_dir, "work")
+    os.mkdir(work_dir)
+    desktop = Desktop(log_dir)
+    try:
+        desktop.open()
+        session(binary, work_dir, desktop)
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        shot = os.path.join(log_dir, "screen.png")
+        if shutil.which("import") and "DISPLAY" in desktop.env:
+            subprocess.run(["import", "-window", "root", shot], env=desktop.env,
+                           capture_output=True, timeout=WAIT_SECONDS)
+        print(f"Logs and the last screen are in {log_dir}", file=sys.stderr)
+        return 1
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+    print("The desktop session passed.")
+    return 0
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
+        return inside(os.path.abspath(sys.argv[2]))
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
+        print("Skipped: no private network namespace (unshare -n) is allowed here.")
+        return SKIP
+    inner = "ip link set lo up && exec " + shlex.join(
+        [sys.executable, os.path.abspath(__file__), "--inside", sys.argv[1]])
+    try:
+        return subprocess.run(["unshare", "-n", "sh", "-c", inner], timeout=240).returncode
+    except subprocess.TimeoutExpired:
+        print("FAILED: the session took longer than four minutes", file=sys.stderr)
+        return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
