@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+// One desktop program per user: the first start listens on a local socket in the user's runtime
+// directory; a later start finds it there, asks it to bring its main window up and ends, since
+// a second server would share the run counter and fail on the port.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // `socketPath`: by default "tavrik-server" in $XDG_RUNTIME_DIR.
+    explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
+
+    // True when no other instance runs; this one answers later starts from now on. False when
+    // another one runs: it has been asked to bring its window up.
+    bool claim();
+
+    static QString defaultSocketPath();
+
+signals:
+    // A later start asks for the main window.
+    void anotherStarted();
+
+private:
+    bool askRunningInstance();
+    void acceptStarts();
+
+    QString m_socketPath;
+    QLocalServer m_server;
+};
