@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary prefix: the program, its desktop entry (valid, and starting
+# the program in the user's data folder) and its icons must be there, and the installed program
+# must work in the data folder that the desktop entry asks for.
+set -euo pipefail
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program=$prefix/bin/tavrik-server
+[ -x "$program" ] || fail "no program at $program"
+
+desktop=$prefix/share/applications/tavrik-server.desktop
+[ -f "$desktop" ] || fail "no desktop entry at $desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+grep -qx 'Exec=tavrik-server --data-home' "$desktop" || fail "the entry does not use --data-home"
+
+icon=$(sed -n 's/^Icon=//p' "$desktop")
+for size in 16 32 48; do
+    png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+    [ -f "$png" ] || fail "no $size px icon at $png"
+    file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size"
+done
+svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+grep -q '<svg' "$svg" || fail "no scalable icon at $svg"
+
+# The data folder is created when missing and holds every file the program writes; the console
+# front end, whose input ends at once, writes the run counter and the run log and nothing else.
+data_home=$work/data
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && XDG_DATA_HOME=$data_home "$program" --data-home --console \
+    </dev/null >"$work/output") || fail "the installed program failed: $(cat "$work/output")"
+[ -f "$data_home/tavrik-server/Log.ZQV" ] || fail "no run counter in $data_home/tavrik-server"
+[ -f "$data_home/tavrik-server/Log1.Log" ] || fail "no run log in $data_home/tavrik-server"
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
+echo "installed and started from $prefix"
