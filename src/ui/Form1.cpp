@@ -283,6 +283,13 @@ void Form1::hideToTray() {
     hide();
 }
 
+void Form1::showFromTray() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    requestFocus();
+}
+
 void Form1::Form_MouseMove(int message, const QPoint& pointer) {
     // Over the visible window this is mere mouse movement, and the icon does not answer.
     if (isVisible()) {
@@ -293,10 +300,7 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
             if (m_settings.isVisible()) {
                 return;
             }
-            setWindowState(windowState() & ~Qt::WindowMinimized);
-            show();
-            raise();
-            requestFocus();
+            showFromTray();
             break;
         case TrayLayer::kRightButtonDown:
             m_iconMenu->popup(pointer);

@@ -53,6 +53,9 @@ public:
     // Adds the tray icon (once), then minimises and hides the window. Without a notification
     // area the window is only minimised, so that its taskbar button still leads back to it.
     void hideToTray();
+    // Visible, normal and focused, as the tray icon's double-click brings it; also for a second
+    // start of the program.
+    void showFromTray();
     // The tray's mouse messages. Acts only while the window is hidden.
     void Form_MouseMove(int message, const QPoint& pointer);
     // What closing the window does, for the endings that do not close it: the termination
