@@ -147,6 +147,22 @@ class Desktop:
                     return left + width // 2, top + height // 2
         return None
 
+    def frame_origin(self, window):
+        """The top-left corner of the window's outer frame, on the screen."""
+        info = self.run("xwininfo", "-id", str(window))
+        left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+        top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        extents = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+        frame = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
+        if frame:
+            left -= int(frame.group(1))
+            top -= int(frame.group(3))
+        return left, top
+
+    def program_windows(self):
+        return self.run("xdotool", "search", "--onlyvisible", "--classname",
+                        "^tavrik-server$").split()
+
     def key(self, *keys):
         self.run("xdotool", "key", "--clearmodifiers", *keys)
 
@@ -194,9 +210,9 @@ class Client:
         wait_for(f"{count} datagrams at {self.handle}", arrived)
 
 
-def admission_record(address):
-    # Record 1: its position as a little-endian 16-bit number, the address in 15 bytes, "/".
-    return (1).to_bytes(2, "little") + address.encode("ascii").ljust(15, b" ") + b"/"
+def admission_record(address, position=1):
+    # A live record: its position as a little-endian 16-bit number, the address in 15 bytes, "/".
+    return position.to_bytes(2, "little") + address.encode("ascii").ljust(15, b" ") + b"/"
 
 
 def expect(what, actual, expected):
@@ -204,15 +220,12 @@ def expect(what, actual, expected):
         raise Failure(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
 
 
-def session(binary, work_dir, desktop):
-    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
-        entries.write(admission_record("127.0.0.2"))
-    server = desktop.start("tavrik-server", [binary], cwd=work_dir)
+STARTED_CAPTION = f"{CAPTION}(127.0.0.1/{SERVER_PORT})"
 
-    # The load step ends in the tray: an icon, and no window on the screen.
-    icon = wait_for("the tray icon", desktop.tray_icon)
-    expect("a window after the load step", desktop.visible_window(CAPTION), None)
 
+def start_server(desktop, icon):
+    """Brings the main window up from the tray icon and starts the server as Bob; gives the
+    window."""
     desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "--repeat", "2",
                 "--delay", "80", "1")
     window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
@@ -228,8 +241,19 @@ def session(binary, work_dir, desktop):
     desktop.activate(box)
     desktop.key("Return")
     wait_for("the Server Start box to close", lambda: desktop.visible_window("Server Start") is None)
-    started_caption = f"{CAPTION}(127.0.0.1/{SERVER_PORT})"
-    window = wait_for("the started caption", lambda: desktop.visible_window(started_caption))
+    return wait_for("the started caption", lambda: desktop.visible_window(STARTED_CAPTION))
+
+
+def session(binary, work_dir, desktop):
+    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
+        entries.write(admission_record("127.0.0.2"))
+    server = desktop.start("tavrik-server", [binary], cwd=work_dir)
+
+    # The load step ends in the tray: an icon, and no window on the screen.
+    icon = wait_for("the tray icon", desktop.tray_icon)
+    expect("a window after the load step", desktop.visible_window(CAPTION), None)
+
+    window = start_server(desktop, icon)
 
     ann = Client("Ann", "127.0.0.2")
     dan = Client("Dan", "127.0.0.2")
@@ -256,7 +280,7 @@ def session(binary, work_dir, desktop):
 
     # Ctrl+Q hides the window; a datagram brings it back, still minimised.
     desktop.key("ctrl+q")
-    wait_for("the window to hide", lambda: desktop.visible_window(started_caption) is None)
+    wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
     ann.send("Anybody there?")
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
 
@@ -306,6 +330,65 @@ def session(binary, work_dir, desktop):
     ])
 
 
+# The admission list edited on the settings window's "DataBase" page, in a second run.
+
+def admission_edit_session(binary, work_dir, desktop):
+    """Eve at 127.0.0.4 is refused; the operator opens "Setting" from the window's pop-up menu and
+    enters her address on the "DataBase" page; her next join, while the settings window is still
+    open, is admitted."""
+    server = desktop.start("tavrik-server-2", [binary], cwd=work_dir)
+    window = start_server(desktop, wait_for("the tray icon", desktop.tray_icon))
+    eve = Client("Eve", "127.0.0.4")
+    eve.send("StartByte" + eve.entry)
+    eve.wait_for(1)
+
+    # Moved away from where both windows first stand, so that the settings window must follow.
+    desktop.run("xdotool", "windowmove", "--sync", str(window), "100", "60")
+    # A right-click on a free part of the window, between the handle and the message rows.
+    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
+    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
+    free = (round(600 * width / 7995), round(470 * width / 7995))
+    shown = set(desktop.program_windows())
+    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
+                "click", "3")
+    wait_for("the pop-up menu", lambda: set(desktop.program_windows()) - shown)
+    desktop.key("Down", "Return")
+    settings = wait_for("the settings window", lambda: desktop.visible_window("Setting"))
+    desktop.activate(settings)
+    expect("the settings window's corner", desktop.frame_origin(settings),
+           desktop.frame_origin(window))
+
+    # The tab strip has the focus: on to "DataBase", then over the hidden option buttons into
+    # the address box, where Enter enters the address.
+    desktop.key("Right", "Tab")
+    desktop.type(eve.address)
+    desktop.key("Return")
+    entries = os.path.join(work_dir, "Entry.ZQV")
+
+    def admission_file():
+        with open(entries, "rb") as file:
+            return file.read()
+    expected = admission_record("127.0.0.2") + admission_record(eve.address, 2)
+    wait_for("the entry in the admission file", lambda: admission_file() == expected)
+
+    eve.send("StartByte" + eve.entry)
+    eve.wait_for(2)
+    desktop.run("wmctrl", "-i", "-c", hex(settings))
+    wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
+
+    desktop.run("wmctrl", "-i", "-c", hex(window))
+    try:
+        server.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the second run did not end when its window was closed")
+    eve.wait_for(3)
+    expect("what Eve received", eve.received, [
+        "×××You Were Refused Conection .".encode("cp932"),
+        b"Server" + SERVER_ENTRY.encode(),
+        b"Kill" + SERVER_ENTRY.encode(),
+    ])
+
+
 def inside(binary):
     log_dir = tempfile.mkdtemp(prefix="tavrik-e2e-")
     work_dir = os.path.join(log_dir, "work")
@@ -314,6 +397,7 @@ def inside(binary):
     try:
         desktop.open()
         session(binary, work_dir, desktop)
+        admission_edit_session(binary, work_dir, desktop)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         shot = os.path.join(log_dir, "screen.png")
