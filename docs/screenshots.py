@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Makes the README's pictures: the main window with a short chat, the settings window's two
+pages and the tray icon's menu, on a private desktop in a private network (the end-to-end test's
+harness).
+
+    docs/screenshots.py BINARY      writes docs/main-window.png, docs/settings-*.png, docs/tray.png
+"""
+
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+import tempfile
+
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
+from desktop_session import (STARTED_CAPTION, Client, Desktop, Failure,  # noqa: E402
+                             admission_record, start_server, wait_for)
+
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+
+
+def shoot(desktop, window, name):
+    """The window with its frame, as a small PNG."""
+    path = os.path.join(here, name)
+    desktop.run("import", "-frame", "-window", str(window), path)
+    subprocess.run(["convert", path, "-strip", "-colors", "256", f"PNG8:{path}"], check=True)
+    print(f"wrote {path}")
+
+
+def shoot_corner(desktop, width, height, name):
+    path = os.path.join(here, name)
+    desktop.run("import", "-window", "root", "-crop",
+                f"{width}x{height}+{SCREEN_WIDTH - width}+{SCREEN_HEIGHT - height}", path)
+    # The bare root window is black: a desktop-like colour behind the panel and the menu.
+    subprocess.run(["convert", path, "+repage", "-fill", "#6d8fa8", "-draw", "color 0,0 floodfill",
+                    "-strip", "-colors", "256", f"PNG8:{path}"], check=True)
+    print(f"wrote {path}")
+
+
+def pictures(binary, work_dir, desktop):
+    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
+        entries.write(admission_record("127.0.0.2") + admission_record("127.0.0.3", 2))
+    desktop.start("tavrik-server", [binary], cwd=work_dir)
+    icon = wait_for("the tray icon", desktop.tray_icon)
+    window = start_server(desktop, icon)
+
+    ann = Client("Ann", "127.0.0.2")
+    cy = Client("Cy", "127.0.0.3")
+    ann.send("StartByte" + ann.entry)
+    ann.wait_for(1)
+    cy.send("StartByte" + cy.entry)
+    cy.wait_for(2)
+    ann.send("Ann >> こんにちは、Bob")
+    cy.send("Cy >> Hello everybody")
+    # Ann's line in the roster selected, then a message to her.
+    desktop.activate(window)
+    desktop.key("Tab", "Tab", "Tab", "Down", "space", "Tab")
+    desktop.type("Hi Ann")
+    desktop.key("Return")
+    ann.wait_for(3)
+    desktop.key("Tab", "Tab", "Tab")
+    shoot(desktop, window, "main-window.png")
+
+    # The settings window from the window's pop-up menu, on a free part of the window between
+    # the handle and the message rows.
+    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
+    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
+    free = (round(600 * width / 7995), round(470 * width / 7995))
+    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
+                "click", "3")
+    wait_for("the pop-up menu", lambda: len(desktop.program_windows()) > 1)
+    desktop.key("Down", "Return")
+    settings = wait_for("the settings window", lambda: desktop.visible_window("Setting"))
+    desktop.activate(settings)
+    shoot(desktop, settings, "settings-inform.png")
+    desktop.key("Right", "Tab")
+    desktop.type("127.0.0.4")
+    shoot(desktop, settings, "settings-database.png")
+    desktop.key("ctrl+a", "BackSpace")
+    desktop.run("wmctrl", "-i", "-c", hex(settings))
+    wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
+
+    # Hidden to the tray; the icon's menu.
+    desktop.activate(window)
+    desktop.key("ctrl+q")
+    wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
+    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
+    wait_for("the icon menu", lambda: desktop.program_windows())
+    shoot_corner(desktop, 260, 150, "tray.png")
+    desktop.key("Escape")
+
+
+def inside(binary):
+    log_dir = tempfile.mkdtemp(prefix="tavrik-screens-")
+    work_dir = os.path.join(log_dir, "work")
+    os.mkdir(work_dir)
+    desktop = Desktop(log_dir)
+    try:
+        desktop.open()
+        pictures(binary, work_dir, desktop)
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}\nLogs are in {log_dir}", file=sys.stderr)
+        return 1
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+    return 0
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
+        return inside(os.path.abspath(sys.argv[2]))
+    if len(sys.argv) != 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    inner = "ip link set lo up && exec " + shlex.join(
+        [sys.executable, os.path.abspath(__file__), "--inside", os.path.abspath(sys.argv[1])])
+    return subprocess.run(["unshare", "-n", "sh", "-c", inner]).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
