@@ -84,6 +84,10 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     setWindowTitle(kCaption);
     setWindowIcon(m_icon);
     setFont(UiFont::programFont());
+    // Every showing that should focus the window asks for the focus itself; the window manager
+    // is told not to hand it over on its own (Window Show leaves the focus where it is). Taken
+    // when the native window is made, so set before the first showing.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Twips::size(7995, 3375));
     move(Twips::point(7200, 7275));
     createControls();
@@ -337,8 +341,8 @@ bool Form1::previewKey(const QObject* watched, const QKeyEvent& key) {
         return true;
     }
     // A key the focused control leaves alone comes here again for the window itself: only the
-    // first delivery counts.
-    const QWidget* focused = QApplication::focusWidget();
+    // first delivery counts. The window's focus child stays known while it is hidden.
+    const QWidget* focused = focusWidget();
     const bool firstDelivery = watched == (focused != nullptr ? focused : this);
     if (key.key() == Qt::Key_Q && (key.modifiers() & kShiftState) == Qt::ControlModifier &&
         firstDelivery) {
@@ -388,8 +392,9 @@ QWidget* Form1::boxParent() {
     return isVisible() && !isMinimized() ? this : nullptr;
 }
 
-// Visible and normal, without the focus and without looking at the settings window.
+// Visible and normal, without the focus and without looking at the settings window. Shown in
+// the normal state straight away: the window manager focuses a minimised window it restores.
 void Form1::WShow_Click() {
-    show();
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
 }

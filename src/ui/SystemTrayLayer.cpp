@@ -2,7 +2,7 @@
 
 #include <QCursor>
 
-SystemTrayLayer::SystemTrayLayer(QObject* parent) : TrayLayer(parent) {
+SystemTrayLayer::SystemTrayLayer(QObject* parent) : TrayLayer(parent), m_icon(this) {
     connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayLayer::onActivated);
 }
 

@@ -50,11 +50,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    TerminationSignals termination;
     SystemTrayLayer tray;
-    // Creating the window runs the load step.
+    // Creating the window runs the load step. Until it is done, the signals end the program at
+    // once: there is no member to tell yet.
     Form1 window(tray, QDir::current(), [] { QCoreApplication::exit(0); });
     QObject::connect(&instance, &SingleInstance::anotherStarted, &window, &Form1::showFromTray);
+    TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window,
                      &Form1::runCloseHandling);
     // The desktop session's end, and any other way out of the event loop.

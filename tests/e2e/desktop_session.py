@@ -163,6 +163,10 @@ class Desktop:
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         "^tavrik-server$").split()
 
+    def double_click(self, point):
+        self.run("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "--repeat", "2",
+                 "--delay", "80", "1")
+
     def key(self, *keys):
         self.run("xdotool", "key", "--clearmodifiers", *keys)
 
@@ -215,6 +219,11 @@ def admission_record(address, position=1):
     return position.to_bytes(2, "little") + address.encode("ascii").ljust(15, b" ") + b"/"
 
 
+def log_lines(work_dir):
+    with open(os.path.join(work_dir, "Log1.Log"), "rb") as log:
+        return log.read().count(b"\r\n")
+
+
 def expect(what, actual, expected):
     if actual != expected:
         raise Failure(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
@@ -226,8 +235,7 @@ STARTED_CAPTION = f"{CAPTION}(127.0.0.1/{SERVER_PORT})"
 def start_server(desktop, icon):
     """Brings the main window up from the tray icon and starts the server as Bob; gives the
     window."""
-    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "--repeat", "2",
-                "--delay", "80", "1")
+    desktop.double_click(icon)
     window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
     wait_for("the main window in the normal state", lambda: desktop.wm_state(window) == "Normal")
     wait_for("the main window to be active", lambda: desktop.active_window() == window)
@@ -278,11 +286,29 @@ def session(binary, work_dir, desktop):
     desktop.key("Return")
     ann.wait_for(4)
 
-    # Ctrl+Q hides the window; a datagram brings it back, still minimised.
+    # Ctrl+Q hides the window; a datagram brings it back, still minimised, and the icon leaves
+    # a window on the screen alone.
     desktop.key("ctrl+q")
     wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
     ann.send("Anybody there?")
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
+    desktop.double_click(icon)
+    ann.send("Still minimised?")
+    wait_for("the second chat line in the run log", lambda: log_lines(work_dir) >= 8)
+    expect("the window's state after a double-click", desktop.wm_state(window), "Iconic")
+
+    # From the taskbar back to the screen, hidden again, and shown by the icon menu's first
+    # item. (Openbox focuses every window that appears, so where the focus goes is not checked.)
+    desktop.run("wmctrl", "-i", "-a", hex(window))
+    wait_for("the restored window", lambda: desktop.active_window() == window)
+    desktop.key("ctrl+q")
+    wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
+    shown = set(desktop.program_windows())
+    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
+    wait_for("the icon menu", lambda: set(desktop.program_windows()) - shown)
+    desktop.key("Down", "Return")
+    wait_for("Window Show", lambda: desktop.visible_window(STARTED_CAPTION) == window)
+    wait_for("the window in the normal state", lambda: desktop.wm_state(window) == "Normal")
 
     desktop.run("wmctrl", "-i", "-c", hex(window))
     try:
@@ -327,6 +353,7 @@ def session(binary, work_dir, desktop):
         f"Dan Cut Off This Conection .  UserIP = 127.0.0.2 / UserPort = {dan.port}",
         "From Bob >> Hi Ann",
         "Anybody there?",
+        "Still minimised?",
     ])
 
 

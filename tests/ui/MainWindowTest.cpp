@@ -1,0 +1,870 @@
+#include "ui/Form1.h"
+#include "ui/SettingsWindow.h"
+#include "ui/SystemTrayLayer.h"
+#include "ui/TerminationSignals.h"
+#include "ui/TrayLayer.h"
+
+#include "core/Roster.h"
+#include "core/ServerState.h"
+
+#include "EventLoop.h"
+#include "QtPrinters.h"
+#include "RowName.h"
+#include "UdpClient.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
+
+QRect twipsRect(int left, int top, int width, int height) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const auto x = [&](int twips) { return qRound(twips * screen->logicalDotsPerInchX() / 1440); };
+    const auto y = [&](int twips) { return qRound(twips * screen->logicalDotsPerInchY() / 1440); };
+    return QRect(x(left), y(top), x(width), y(height));
+}
+
+// The files of the working directory that this process holds open, by name.
+QStringList openFilesIn(const QString& directory) {
+    QStringList names;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries)) {
+        const QFileInfo target(QFileInfo(fds.filePath(fd)).symLinkTarget());
+        if (target.absolutePath() == QFileInfo(directory).canonicalFilePath()) {
+            names << target.fileName();
+        }
+    }
+    names.sort();
+    return names;
+}
+
+// A notification area without a desktop: records every add, reports what the test says.
+class FakeTrayLayer : public TrayLayer {
+public:
+    void add(const QIcon& icon, const QString& tip) override {
+        tips << tip;
+        if (icon.isNull()) {
+            ++nullIcons;
+        }
+        iconSizes = icon.availableSizes();
+    }
+    void remove() override { removed = true; }
+    bool isAvailable() const override { return available; }
+
+    void report(int message) { emit mouseMessage(message, QPoint(100, 100)); }
+
+    bool available = true;
+    QStringList tips;
+    int nullIcons = 0;
+    QList<QSize> iconSizes;
+    bool removed = false;
+};
+
+// Answers every message box as it opens, and records what it showed.
+class BoxAnswerer {
+public:
+    struct Box {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon;
+        Qt::WindowModality modality;
+        QStringList buttons;
+        QString defaultButton;
+    };
+
+    BoxAnswerer() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answerOpenBox(); });
+        m_timer.start(5);
+    }
+
+    QStringList titles() const {
+        QStringList result;
+        for (const Box& box : boxes) {
+            result << box.title;
+        }
+        return result;
+    }
+
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    // Runs while the box is open, before it is answered.
+    std::function<void()> whileOpen;
+    std::vector<Box> boxes;
+
+private:
+    void answerOpenBox() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) {
+            return;
+        }
+        Box seen{box->windowTitle(), box->text(), box->icon(), box->windowModality(), {}, {}};
+        for (QAbstractButton* button : box->buttons()) {
+            seen.buttons << button->text().remove('&');
+        }
+        if (box->defaultButton() != nullptr) {
+            seen.defaultButton = box->defaultButton()->text().remove('&');
+        }
+        boxes.push_back(seen);
+        if (whileOpen) {
+            whileOpen();
+        }
+        QAbstractButton* button = box->button(answer);
+        (button != nullptr ? button : box->buttons().first())->click();
+    }
+
+    QTimer m_timer;
+};
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    void TearDown() override {
+        delete window;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<SettingsWindow*>(widget) != nullptr) {
+                delete widget;
+            }
+        }
+    }
+
+    // The program's start: creating the window runs the load step.
+    void load() {
+        window = new Form1(
+            tray, QDir(dir.path()), [this] { ++quitCount; },
+            QHostAddress(QStringLiteral("127.0.0.1")));
+    }
+
+    // The operator opens the window from the tray.
+    void openFromTray() {
+        tray.report(TrayLayer::kLeftDoubleClick);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+
+    // Loaded, opened, handle Bob typed, started on a free port, the box answered.
+    void start() {
+        load();
+        openFromTray();
+        control<QLineEdit>("Handle")->setText(QStringLiteral("Bob"));
+        control<QLineEdit>("ServerPort")->setText(QStringLiteral("0"));
+        control<QPushButton>("CmdSet")->click();
+        ASSERT_EQ(roster().count(), 1);
+        // Back from the box, as the window manager would have it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+        serverPort = static_cast<quint16>(roster().at(0).section('/', 2).toUInt());
+    }
+
+    template <typename Control = QWidget>
+    Control* control(const char* name) const {
+        auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    QPlainTextEdit* transcript() const { return control<QPlainTextEdit>("All"); }
+    QListView* userList() const { return control<QListView>("UserList"); }
+    Roster& roster() const { return window->chatServer().roster(); }
+
+    QStringList enabledControls() const {
+        QStringList names;
+        for (const char* name :
+             {"Handle", "ServerPort", "CmdSet", "Strings", "CmdGo", "All", "UserList"}) {
+            if (control(name)->isEnabled()) {
+                names << QString::fromLatin1(name);
+            }
+        }
+        return names;
+    }
+
+    // Clicks a roster line in the list, as the operator selects a member.
+    void clickLine(int row) const {
+        const QRect line = userList()->visualRect(roster().index(row));
+        QTest::mouseClick(userList()->viewport(), Qt::LeftButton, {}, line.center());
+    }
+
+    // A datagram from elsewhere: whatever the server sent the client before it has arrived.
+    static void sendMarker(const UdpClient& client) {
+        QUdpSocket other;
+        other.writeDatagram("marker", QHostAddress(client.address()), client.port());
+    }
+
+    // Presses a key at the focused control, as the keyboard does.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+    }
+
+    QTemporaryDir dir;
+    FakeTrayLayer tray;
+    BoxAnswerer boxes;
+    int quitCount = 0;
+    quint16 serverPort = 0;
+    Form1* window = nullptr;
+};
+
+// Load step and layout.
+
+TEST_F(MainWindowTest, LoadStepLeavesTheWindowHiddenInTheTrayWithTheRunLogOpen) {
+    load();
+    EXPECT_EQ(enabledControls(), (QStringList{"Handle", "ServerPort", "CmdSet", "UserList"}));
+    EXPECT_EQ(roster().count(), 0);
+    EXPECT_EQ(userList()->model(), &roster());
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(tray.tips, QStringList{kCaption});
+    EXPECT_EQ(tray.nullIcons, 0);
+    EXPECT_TRUE(tray.iconSizes.contains(QSize(16, 16)));
+    EXPECT_TRUE(tray.iconSizes.contains(QSize(32, 32)));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_EQ(window->chatServer().state().informMode, 1);
+    EXPECT_EQ(window->chatServer().state().logLineNumber, 0);
+
+    EXPECT_EQ(openFilesIn(dir.path()), (QStringList{"Log.ZQV", "Log1.Log"}));
+    QFile counter(dir.filePath("Log.ZQV"));
+    ASSERT_TRUE(counter.open(QIODevice::ReadOnly));
+    EXPECT_EQ(counter.readAll(), QByteArray("\x01\x00", 2));
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(MainWindowTest, IsAFixedWindowWithMinimiseAndCloseButtonsAndTheProgramsCaption) {
+    load();
+    EXPECT_EQ(window->windowTitle(), kCaption);
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    const QRect client = twipsRect(7200, 7275, 7995, 3375);
+    EXPECT_EQ(window->minimumSize(), client.size());
+    EXPECT_EQ(window->maximumSize(), client.size());
+    EXPECT_EQ(window->pos(), client.topLeft());
+
+    EXPECT_EQ(control<QLineEdit>("Handle")->maxLength(), 10);
+    EXPECT_EQ(control<QLineEdit>("ServerPort")->maxLength(), 10);
+    EXPECT_EQ(control<QLineEdit>("Strings")->maxLength(), 50);
+    EXPECT_FALSE(transcript()->isReadOnly());
+    EXPECT_EQ(transcript()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(transcript()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(transcript()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(userList()->selectionMode(), QAbstractItemView::MultiSelection);
+    EXPECT_EQ(control<QPushButton>("CmdSet")->text(), "Set");
+    EXPECT_EQ(control<QPushButton>("CmdGo")->text(), "Go");
+
+    // Japanese chat text needs a font that has its characters.
+    const QString family = QFontInfo(transcript()->font()).family();
+    EXPECT_TRUE(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese))
+        << family.toStdString();
+}
+
+struct PlaceRow {
+    const char* name;
+    QRect twips;
+    const char* caption;
+};
+
+class ControlPlace : public MainWindowTest, public testing::WithParamInterface<PlaceRow> {};
+
+TEST_P(ControlPlace, StandsAtItsPlaceInTheClientArea) {
+    load();
+    const PlaceRow& row = GetParam();
+    QWidget* widget = control(row.name);
+    EXPECT_EQ(widget->geometry(),
+              twipsRect(row.twips.x(), row.twips.y(), row.twips.width(), row.twips.height()));
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        EXPECT_EQ(label->text(), row.caption);
+        EXPECT_TRUE(label->alignment().testFlag(Qt::AlignHCenter));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, ControlPlace,
+    testing::Values(PlaceRow{"Label5", QRect(120, 180, 1035, 195), "Handle Name"},
+                    PlaceRow{"Handle", QRect(1200, 120, 1215, 270), ""},
+                    PlaceRow{"Label1", QRect(2460, 180, 1035, 195), "Server Port"},
+                    PlaceRow{"ServerPort", QRect(3540, 120, 1215, 270), ""},
+                    PlaceRow{"CmdSet", QRect(4860, 120, 555, 255), ""},
+                    PlaceRow{"Label4", QRect(120, 600, 1035, 195), "Send String"},
+                    PlaceRow{"Strings", QRect(1200, 540, 3555, 270), ""},
+                    PlaceRow{"CmdGo", QRect(4860, 540, 555, 255), ""},
+                    PlaceRow{"All", QRect(120, 960, 5295, 2295), ""},
+                    PlaceRow{"UserList", QRect(5580, 120, 2295, 3180), ""}),
+    RowName());
+
+// Start.
+
+TEST_F(MainWindowTest, StartSwitchesTheControlsAndPutsTheFocusInTheMessageBox) {
+    start();
+    EXPECT_EQ(enabledControls(), (QStringList{"Strings", "CmdGo", "All", "UserList"}));
+    EXPECT_EQ(boxes.titles(), QStringList{"Server Start"});
+    EXPECT_EQ(window->windowTitle(), kCaption + "(127.0.0.1/" + QString::number(serverPort) + ")");
+    EXPECT_EQ(userList()->model()->data(userList()->model()->index(0, 0)).toString(),
+              "Bob/127.0.0.1/" + QString::number(serverPort));
+    EXPECT_EQ(QApplication::focusWidget(), control("Strings"));
+}
+
+struct TabRow {
+    const char* name;
+    bool started;
+    QStringList order;
+};
+
+class TabOrder : public MainWindowTest, public testing::WithParamInterface<TabRow> {};
+
+TEST_P(TabOrder, TabWalksTheEnabledControlsInOrder) {
+    if (GetParam().started) {
+        start();
+    } else {
+        load();
+        openFromTray();
+    }
+    const QStringList& order = GetParam().order;
+    control(order.first().toLatin1().constData())->setFocus();
+    QStringList walked{QApplication::focusWidget()->objectName()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        press(Qt::Key_Tab);
+        walked << QApplication::focusWidget()->objectName();
+    }
+    EXPECT_EQ(walked, order);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, TabOrder,
+    testing::Values(
+        TabRow{"BeforeTheStart", false, {"Handle", "ServerPort", "CmdSet", "UserList", "Handle"}},
+        TabRow{"Started", true, {"Strings", "CmdGo", "All", "UserList", "Strings"}}),
+    RowName());
+
+// Keyboard preview.
+
+enum class EnterEffect { FocusToPort, Starts, Sends, Nothing };
+
+struct EnterRow {
+    const char* name;
+    bool started;
+    const char* control;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    EnterEffect effect;
+};
+
+class EnterKey : public MainWindowTest, public testing::WithParamInterface<EnterRow> {};
+
+TEST_P(EnterKey, ActsByTheFocusedControlAndReachesNoControl) {
+    const EnterRow& row = GetParam();
+    UdpClient ann;
+    if (row.started) {
+        start();
+        roster().add(ann.entry(QStringLiteral("Ann")));
+        clickLine(1);
+        control<QLineEdit>("Strings")->setText(QStringLiteral("hello"));
+        transcript()->setPlainText(QStringLiteral("typed\n"));
+    } else {
+        load();
+        openFromTray();
+        control<QLineEdit>("Handle")->setText(QStringLiteral("Bob"));
+        control<QLineEdit>("ServerPort")->setText(QStringLiteral("0"));
+    }
+    control(row.control)->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), control(row.control));
+
+    press(row.key, row.modifiers);
+
+    switch (row.effect) {
+        case EnterEffect::FocusToPort:
+            EXPECT_EQ(QApplication::focusWidget(), control("ServerPort"));
+            break;
+        case EnterEffect::Starts:
+            EXPECT_EQ(boxes.titles(), QStringList{"Server Start"});
+            EXPECT_EQ(roster().count(), 1);
+            break;
+        case EnterEffect::Sends:
+            ASSERT_TRUE(ann.waitFor(1));
+            EXPECT_EQ(ann.received(), QStringList{"From Bob >> hello"});
+            EXPECT_EQ(control<QLineEdit>("Strings")->text(), QString());
+            break;
+        case EnterEffect::Nothing:
+            EXPECT_EQ(QApplication::focusWidget(), control(row.control));
+            EXPECT_EQ(roster().count(), row.started ? 2 : 0);
+            EXPECT_EQ(control<QLineEdit>("Strings")->text(), row.started ? "hello" : "");
+            break;
+    }
+    if (row.effect != EnterEffect::Starts) {
+        EXPECT_EQ(boxes.titles(), row.started ? QStringList{"Server Start"} : QStringList{});
+    }
+    // No line break went anywhere.
+    EXPECT_EQ(control<QLineEdit>("Handle")->text(), "Bob");
+    EXPECT_EQ(transcript()->toPlainText(), row.effect == EnterEffect::Sends
+                                               ? "typed\nTo Ann> hello\n"
+                                               : (row.started ? "typed\n" : ""));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Controls, EnterKey,
+    testing::Values(
+        EnterRow{"Handle", false, "Handle", Qt::Key_Return, {}, EnterEffect::FocusToPort},
+        EnterRow{"HandleWithShiftCtrlAlt", false, "Handle", Qt::Key_Return,
+                 Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier,
+                 EnterEffect::FocusToPort},
+        EnterRow{"Port", false, "ServerPort", Qt::Key_Return, {}, EnterEffect::Starts},
+        EnterRow{"PortWithShift", false, "ServerPort", Qt::Key_Return, Qt::ShiftModifier,
+                 EnterEffect::Starts},
+        EnterRow{"PortKeypadEnterWithCtrl", false, "ServerPort", Qt::Key_Enter,
+                 Qt::ControlModifier | Qt::KeypadModifier, EnterEffect::Starts},
+        EnterRow{"SetButton", false, "CmdSet", Qt::Key_Return, {}, EnterEffect::Nothing},
+        EnterRow{"RosterListBeforeTheStart",
+                 false,
+                 "UserList",
+                 Qt::Key_Return,
+                 {},
+                 EnterEffect::Nothing},
+        EnterRow{"Message", true, "Strings", Qt::Key_Return, {}, EnterEffect::Sends},
+        EnterRow{"MessageWithAlt", true, "Strings", Qt::Key_Return, Qt::AltModifier,
+                 EnterEffect::Sends},
+        EnterRow{"Transcript", true, "All", Qt::Key_Return, {}, EnterEffect::Nothing},
+        EnterRow{"TranscriptWithShift", true, "All", Qt::Key_Return, Qt::ShiftModifier,
+                 EnterEffect::Nothing},
+        EnterRow{"GoButton", true, "CmdGo", Qt::Key_Return, {}, EnterEffect::Nothing},
+        EnterRow{"RosterList", true, "UserList", Qt::Key_Enter, Qt::KeypadModifier,
+                 EnterEffect::Nothing}),
+    RowName());
+
+struct HideKeyRow {
+    const char* name;
+    bool started;
+    Qt::KeyboardModifiers modifiers;
+    bool hides;
+};
+
+class HideKey : public MainWindowTest, public testing::WithParamInterface<HideKeyRow> {};
+
+TEST_P(HideKey, CtrlAloneWithQHidesToTheTray) {
+    const HideKeyRow& row = GetParam();
+    if (row.started) {
+        start();
+    } else {
+        load();
+        openFromTray();
+    }
+    const QString caption = window->windowTitle();
+    press(Qt::Key_Q, row.modifiers);
+    EXPECT_EQ(window->isVisible(), !row.hides);
+    if (row.hides) {
+        EXPECT_TRUE(window->isMinimized());
+        // Every hide asks for the icon, with the caption of the moment.
+        EXPECT_EQ(tray.tips, (QStringList{kCaption, caption}));
+    } else {
+        EXPECT_EQ(tray.tips, QStringList{kCaption});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, HideKey,
+    testing::Values(HideKeyRow{"CtrlBeforeTheStart", false, Qt::ControlModifier, true},
+                    HideKeyRow{"CtrlStarted", true, Qt::ControlModifier, true},
+                    HideKeyRow{"CtrlShift", true, Qt::ControlModifier | Qt::ShiftModifier, false},
+                    HideKeyRow{"CtrlAlt", false, Qt::ControlModifier | Qt::AltModifier, false},
+                    HideKeyRow{"AltAlone", true, Qt::AltModifier, false}),
+    RowName());
+
+// The transcript.
+
+TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected) {
+    load();
+    QPlainTextEdit* all = transcript();
+    window->appendTranscript(QStringLiteral("Hello\r\n"));
+    EXPECT_EQ(all->toPlainText(), "Hello\n");
+    EXPECT_EQ(all->textCursor().position(), all->document()->characterCount() - 1);
+
+    // Wherever the operator left the caret or a selection, the text goes to the end.
+    QTextCursor inside(all->document());
+    inside.setPosition(1);
+    inside.setPosition(3, QTextCursor::KeepAnchor);
+    all->setTextCursor(inside);
+    window->appendTranscript(QStringLiteral("A\r\nB\r\n"));
+    EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\n");
+    EXPECT_EQ(all->document()->blockCount(), 4);
+    EXPECT_FALSE(all->textCursor().hasSelection());
+    EXPECT_TRUE(all->textCursor().atEnd());
+    // Text without a line break continues the last line.
+    window->appendTranscript(QStringLiteral("C"));
+    window->appendTranscript(QStringLiteral("D\r\n"));
+    EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\nCD\n");
+}
+
+TEST_F(MainWindowTest, TranscriptKeepsTheNewestLines) {
+    load();
+    constexpr int kExtra = 3;
+    for (int i = 1; i <= Form1::kTranscriptLines + kExtra; ++i) {
+        window->appendTranscript(QString::number(i) + QStringLiteral("\r\n"));
+    }
+    const QTextDocument* document = transcript()->document();
+    EXPECT_EQ(document->firstBlock().text(), QString::number(kExtra + 1));
+    EXPECT_EQ(document->lastBlock().previous().text(),
+              QString::number(Form1::kTranscriptLines + kExtra));
+    EXPECT_TRUE(transcript()->textCursor().atEnd());
+}
+
+// The roster list.
+
+TEST_F(MainWindowTest, RosterFlagsFollowTheListsSelectionAlsoWhenLinesGo) {
+    start();
+    for (const char* entry : {"Ann/127.0.0.2/5001", "Cy/127.0.0.3/5002", "Dee/127.0.0.4/5003"}) {
+        roster().add(QString::fromLatin1(entry));
+    }
+    ASSERT_EQ(userList()->model()->rowCount(), 4);
+    clickLine(1);
+    clickLine(3);
+    clickLine(0);
+    clickLine(0);
+    const auto flags = [this] {
+        std::vector<bool> result;
+        for (int i = 0; i < roster().count(); ++i) {
+            result.push_back(roster().isSelected(i));
+        }
+        return result;
+    };
+    EXPECT_EQ(flags(), (std::vector<bool>{false, true, false, true}));
+
+    roster().removeAt(1);
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, true}));
+    EXPECT_TRUE(userList()->selectionModel()->isRowSelected(2, {}));
+    EXPECT_FALSE(userList()->selectionModel()->isRowSelected(1, {}));
+    roster().add(QStringLiteral("Eve/127.0.0.5/5004"));
+    EXPECT_EQ(flags(), (std::vector<bool>{false, false, true, false}));
+}
+
+// Boxes.
+
+TEST_F(MainWindowTest, InformationBoxIsModalForTheProgramWithTheInformationIcon) {
+    load();
+    window->showInformation(QStringLiteral("IP:1/Port:2 .\r\nThis Server Starts ."),
+                            QStringLiteral("Server Start"));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    const BoxAnswerer::Box& box = boxes.boxes.front();
+    EXPECT_EQ(box.title, "Server Start");
+    EXPECT_EQ(box.text, "IP:1/Port:2 .\nThis Server Starts .");
+    EXPECT_EQ(box.icon, QMessageBox::Information);
+    EXPECT_EQ(box.modality, Qt::ApplicationModal);
+    EXPECT_EQ(box.buttons, QStringList{"OK"});
+}
+
+TEST_F(MainWindowTest, QuestionHasYesAsItsDefaultAndTellsTheAnswer) {
+    load();
+    EXPECT_TRUE(window->askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
+    boxes.answer = QMessageBox::No;
+    EXPECT_FALSE(window->askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    EXPECT_EQ(boxes.boxes[0].modality, Qt::ApplicationModal);
+    EXPECT_EQ(boxes.boxes[0].buttons, (QStringList{"Yes", "No"}));
+    EXPECT_EQ(boxes.boxes[0].defaultButton, "Yes");
+}
+
+// Bringing the window forward.
+
+TEST_F(MainWindowTest, DatagramBringsTheHiddenWindowBackStillMinimised) {
+    start();
+    press(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_FALSE(window->isVisible());
+    UdpClient ann;
+    ann.send(QStringLiteral("Hello"), serverPort);
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    EXPECT_TRUE(window->isMinimized());
+    EXPECT_EQ(transcript()->toPlainText(), "Hello\n");
+}
+
+TEST_F(MainWindowTest, BringForwardWhileABoxIsOpenLeavesTheFocusWithTheBox) {
+    load();
+    openFromTray();
+    bool boxKeptTheFocus = false;
+    boxes.whileOpen = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(box));
+        window->bringForward();
+        QApplication::processEvents();
+        boxKeptTheFocus = QApplication::activeWindow() == box;
+    };
+    window->showInformation(QStringLiteral("text"), QStringLiteral("title"));
+    EXPECT_TRUE(boxKeptTheFocus);
+}
+
+// The tray.
+
+enum class Before { Hidden, Visible, Minimised };
+
+struct TrayRow {
+    const char* name;
+    Before before;
+    int message;
+    bool shows;
+    bool opensMenu;
+};
+
+class TrayMessage : public MainWindowTest, public testing::WithParamInterface<TrayRow> {};
+
+TEST_P(TrayMessage, AnswersOnlyWhileTheWindowIsHidden) {
+    const TrayRow& row = GetParam();
+    load();
+    if (row.before != Before::Hidden) {
+        openFromTray();
+    }
+    if (row.before == Before::Minimised) {
+        window->showMinimized();
+        ASSERT_TRUE(window->isVisible());
+    }
+    auto* iconMenu = control<QMenu>("IconMenu");
+
+    tray.report(row.message);
+
+    EXPECT_EQ(window->isVisible(), row.before != Before::Hidden || row.shows);
+    EXPECT_EQ(iconMenu->isVisible(), row.opensMenu);
+    if (row.shows) {
+        EXPECT_FALSE(window->isMinimized());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    if (row.before == Before::Minimised) {
+        EXPECT_TRUE(window->isMinimized());
+    }
+    if (row.opensMenu) {
+        EXPECT_EQ(iconMenu->pos(), QPoint(100, 100));
+        QStringList items;
+        for (const QAction* action : iconMenu->actions()) {
+            items << action->objectName() + '=' + action->text();
+        }
+        EXPECT_EQ(items,
+                  (QStringList{"WShow=Window Show", "WSetting=Setting", "WHide=Hide", "WEnd=End"}));
+        iconMenu->hide();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, TrayMessage,
+    testing::Values(TrayRow{"HiddenDoubleClick", Before::Hidden, 515, true, false},
+                    TrayRow{"HiddenRightDown", Before::Hidden, 516, false, true},
+                    TrayRow{"HiddenMove", Before::Hidden, 512, false, false},
+                    TrayRow{"HiddenLeftDown", Before::Hidden, 513, false, false},
+                    TrayRow{"HiddenLeftUp", Before::Hidden, 514, false, false},
+                    TrayRow{"HiddenRightUp", Before::Hidden, 517, false, false},
+                    TrayRow{"HiddenRightDoubleClick", Before::Hidden, 518, false, false},
+                    TrayRow{"HiddenMiddleDown", Before::Hidden, 519, false, false},
+                    TrayRow{"VisibleDoubleClick", Before::Visible, 515, false, false},
+                    TrayRow{"VisibleRightDown", Before::Visible, 516, false, false},
+                    TrayRow{"MinimisedDoubleClick", Before::Minimised, 515, false, false},
+                    TrayRow{"MinimisedRightDown", Before::Minimised, 516, false, false}),
+    RowName());
+
+TEST_F(MainWindowTest, WindowShowShowsTheWindowNormalAndHideDoesNothing) {
+    load();
+    control<QAction>("WHide")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    control<QAction>("WShow")->trigger();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_EQ(quitCount, 0);
+}
+
+TEST_F(MainWindowTest, DoubleClickWhileTheSettingsWindowIsOpenDoesNothing) {
+    load();
+    bool stayedHidden = false;
+    int settingsWindows = 0;
+    QTimer::singleShot(0, [&] {
+        auto* settings = qobject_cast<SettingsWindow*>(QApplication::activeModalWidget());
+        ASSERT_NE(settings, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return settings->isVisible(); }));
+        tray.report(TrayLayer::kLeftDoubleClick);
+        stayedHidden = !window->isVisible();
+        // Setting again brings the open window forward and opens no second one.
+        control<QAction>("WSetting")->trigger();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            settingsWindows += qobject_cast<SettingsWindow*>(widget) != nullptr ? 1 : 0;
+        }
+        settings->close();
+    });
+    control<QAction>("WSetting")->trigger();
+    EXPECT_TRUE(stayedHidden);
+    EXPECT_EQ(settingsWindows, 1);
+    EXPECT_EQ(quitCount, 0);
+}
+
+TEST_F(MainWindowTest, NoNotificationAreaLeavesTheWindowMinimisedInTheTaskbar) {
+    tray.available = false;
+    load();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+    window->showNormal();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(MainWindowTest, SystemTrayKeepsTheIconAndTipOfTheFirstAdd) {
+    SystemTrayLayer layer;
+    auto* icon = layer.findChild<QSystemTrayIcon*>();
+    ASSERT_NE(icon, nullptr);
+    QPixmap first(16, 16);
+    first.fill(Qt::red);
+    layer.add(QIcon(first), kCaption);
+    layer.add(QIcon(), kCaption + "(127.0.0.1/5000)");
+    EXPECT_EQ(icon->toolTip(), kCaption);
+    EXPECT_FALSE(icon->icon().isNull());
+
+    QSignalSpy reported(&layer, &TrayLayer::mouseMessage);
+    emit icon->activated(QSystemTrayIcon::Trigger);
+    emit icon->activated(QSystemTrayIcon::DoubleClick);
+    emit icon->activated(QSystemTrayIcon::MiddleClick);
+    emit icon->activated(QSystemTrayIcon::Context);
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[0][0].toInt(), 515);
+    EXPECT_EQ(reported[1][0].toInt(), 516);
+}
+
+// The pop-up menu.
+
+struct RightPressRow {
+    const char* name;
+    const char* control;  // nullptr: the window's free surface
+    bool opensMenu;
+};
+
+class RightPress : public MainWindowTest, public testing::WithParamInterface<RightPressRow> {};
+
+TEST_P(RightPress, OpensTheMenuOnTheFreeSurfaceOnly) {
+    load();
+    openFromTray();
+    auto* menu = control<QMenu>("Menu");
+    QWidget* target = GetParam().control != nullptr ? control(GetParam().control) : window;
+    // Between the labels and the boxes of the first row lies free surface.
+    const QPoint where =
+        GetParam().control != nullptr ? target->rect().center() : twipsRect(60, 60, 0, 0).topLeft();
+    ASSERT_TRUE(GetParam().control != nullptr || window->childAt(where) == nullptr);
+    QTest::mousePress(target, Qt::RightButton, {}, where);
+    EXPECT_EQ(menu->isVisible(), GetParam().opensMenu);
+    if (menu->isVisible()) {
+        ASSERT_EQ(menu->actions().size(), 1);
+        EXPECT_EQ(menu->actions()[0]->objectName(), "Setting");
+        EXPECT_EQ(menu->actions()[0]->text(), "Setting");
+        menu->hide();
+    }
+    QTest::mouseRelease(target, Qt::RightButton, {}, where);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RightPress,
+                         testing::Values(RightPressRow{"FreeSurface", nullptr, true},
+                                         RightPressRow{"TextBox", "Handle", false},
+                                         RightPressRow{"DisabledTextBox", "Strings", false},
+                                         RightPressRow{"Label", "Label5", false}),
+                         RowName());
+
+// The end of the program.
+
+TEST_F(MainWindowTest, ClosingTellsEveryMemberOnceClosesTheFilesAndEnds) {
+    start();
+    UdpClient ann;
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    const QString own = roster().at(0);
+
+    window->close();
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(quitCount, 1);
+    EXPECT_TRUE(tray.removed);
+    EXPECT_EQ(openFilesIn(dir.path()), QStringList());
+    EXPECT_TRUE(window->hasEnded());
+
+    // A termination signal after the end changes nothing: a marker sent now comes next.
+    window->runCloseHandling();
+    sendMarker(ann);
+    ASSERT_TRUE(ann.waitFor(2));
+    EXPECT_EQ(ann.received(), (QStringList{"Kill" + own, "marker"}));
+    EXPECT_EQ(quitCount, 1);
+}
+
+TEST_F(MainWindowTest, TerminationSignalRunsTheCloseHandling) {
+    start();
+    UdpClient ann;
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, window, &Form1::runCloseHandling);
+    std::raise(SIGHUP);
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{"Kill" + roster().at(0)});
+    EXPECT_EQ(quitCount, 1);
+    EXPECT_EQ(openFilesIn(dir.path()), QStringList());
+}
+
+struct EndRow {
+    const char* name;
+    QMessageBox::StandardButton answer;
+    bool ends;
+};
+
+class EndItem : public MainWindowTest, public testing::WithParamInterface<EndRow> {};
+
+TEST_P(EndItem, EndsAfterAYesWithoutTheCloseHandling) {
+    start();
+    UdpClient ann;
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    press(Qt::Key_Q, Qt::ControlModifier);
+    boxes.answer = GetParam().answer;
+    control<QAction>("WEnd")->trigger();
+
+    EXPECT_EQ(boxes.titles(), (QStringList{"Server Start", "Please Wait !"}));
+    EXPECT_EQ(quitCount, GetParam().ends ? 1 : 0);
+    EXPECT_EQ(tray.removed, GetParam().ends);
+    EXPECT_EQ(openFilesIn(dir.path()).isEmpty(), GetParam().ends);
+    if (GetParam().ends) {
+        // A close that follows finds the program ended: no second notice.
+        window->close();
+        sendMarker(ann);
+        ASSERT_TRUE(ann.waitFor(2));
+        EXPECT_EQ(ann.received(), (QStringList{"Kill" + roster().at(0), "marker"}));
+        EXPECT_EQ(quitCount, 1);
+    } else {
+        ann.send(QStringLiteral("still there"), serverPort);
+        ASSERT_TRUE(waitUntil([&] { return transcript()->toPlainText() == "still there\n"; }));
+        EXPECT_TRUE(ann.received().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EndItem,
+                         testing::Values(EndRow{"Yes", QMessageBox::Yes, true},
+                                         EndRow{"No", QMessageBox::No, false}),
+                         RowName());
+
+TEST_F(MainWindowTest, EndBeforeTheStartEndsWithoutAQuestion) {
+    load();
+    control<QAction>("WEnd")->trigger();
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_EQ(quitCount, 1);
+    EXPECT_EQ(openFilesIn(dir.path()), QStringList());
+}
+
+}  // namespace
