@@ -8,7 +8,10 @@ namespace UiFont {
 QFont programFont() {
     const QStringList families = QFontDatabase::families();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    for (const QString& family : {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("IPAGothic")}) {
+    // The font database may list the first under its Japanese or its English name.
+    for (const QString& family :
+         {QStringLiteral("ＭＳ ゴシック"), QStringLiteral("MS Gothic"), QStringLiteral("IPAGothic"),
+          QStringLiteral("Noto Sans Mono CJK JP")}) {
         if (families.contains(family)) {
             font = QFont(family);
             break;
