@@ -416,6 +416,33 @@ def admission_edit_session(binary, work_dir, desktop):
     ])
 
 
+# A termination signal ends the program as closing its window does, in a third run.
+
+def termination_session(binary, work_dir, desktop):
+    """Ann joins; the program gets SIGTERM while its window is hidden in the tray."""
+    server = desktop.start("tavrik-server-3", [binary], cwd=work_dir)
+    window = start_server(desktop, wait_for("the tray icon", desktop.tray_icon))
+    desktop.key("ctrl+q")
+    wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
+    ann = Client("Ann", "127.0.0.2")
+    ann.send("StartByte" + ann.entry)
+    ann.wait_for(1)
+    # Joined in inform mode 1: the window is back, minimised in the taskbar.
+    wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
+
+    server.send_signal(signal.SIGTERM)
+    try:
+        server.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure("the program did not end on SIGTERM")
+    expect("the exit code after SIGTERM", server.returncode, 0)
+    ann.wait_for(2)
+    expect("what Ann received before SIGTERM and after", ann.received, [
+        b"Server" + SERVER_ENTRY.encode(),
+        b"Kill" + SERVER_ENTRY.encode(),
+    ])
+
+
 def inside(binary):
     log_dir = tempfile.mkdtemp(prefix="tavrik-e2e-")
     work_dir = os.path.join(log_dir, "work")
@@ -425,6 +452,7 @@ def inside(binary):
         desktop.open()
         session(binary, work_dir, desktop)
         admission_edit_session(binary, work_dir, desktop)
+        termination_session(binary, work_dir, desktop)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         shot = os.path.join(log_dir, "screen.png")
