@@ -1,0 +1,156 @@
+// Floods: every chat datagram of a burst is handled and logged, also when the window is slow to
+// show each line and when a box is open while the burst arrives.
+
+#include "EventLoop.h"
+#include "FakeServerView.h"
+#include "QtPrinters.h"
+#include "UdpClient.h"
+#include "core/ChatServer.h"
+#include "net/UdpEndpoint.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr int kBurst = 20000;
+
+// A window that takes a while over each transcript line, as a full transcript widget may.
+class SlowView : public FakeServerView {
+public:
+    void appendTranscript(const QString& text) override {
+        QElapsedTimer spent;
+        spent.start();
+        while (spent.nsecsElapsed() < lineCostNs) {
+        }
+        ++lines;
+        FakeServerView::appendTranscript(text);
+    }
+
+    qint64 lineCostNs = 0;
+    int lines = 0;
+};
+
+// Sends `count` numbered chat datagrams from 127.0.0.2 as fast as it can, on a thread of its own
+// so that the server's event thread is busy meanwhile.
+void flood(quint16 port, int count) {
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+    bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(port);
+    inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (int i = 0; i < count; ++i) {
+        const QByteArray text = "chat " + QByteArray::number(i).rightJustified(6, '0');
+        sendto(fd, text.constData(), static_cast<size_t>(text.size()), 0,
+               reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    close(fd);
+}
+
+class FloodTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        view.handle = QStringLiteral("Bob");
+        view.port = QStringLiteral("0");
+        server = std::make_unique<ChatServer>(view, endpoint, QDir(m_dir.path()));
+        server->openRunLog();
+        ASSERT_TRUE(server->startServer());
+        view.boxes.clear();
+    }
+
+    quint16 port() const { return static_cast<quint16>(endpoint.localPort()); }
+
+    // Runs the burst and waits until its last datagram has been handled, or nothing more comes.
+    void burst() {
+        std::thread sender(flood, port(), kBurst);
+        int seen = -1;
+        while (view.lines < kBurst && waitUntil([&] { return view.lines != seen; }, 5000)) {
+            seen = view.lines;
+        }
+        sender.join();
+    }
+
+    QStringList logTexts() {
+        server->runLog().closeRunLog();
+        QFile file(QDir(m_dir.path()).filePath(server->runLog().logFileName()));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        QStringList texts;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (const qsizetype at = line.indexOf("chat "); at >= 0) {
+                texts << QString::fromLatin1(line.mid(at).trimmed());
+            }
+        }
+        return texts;
+    }
+
+    // Every datagram of the burst logged once, in the order sent.
+    void expectAllLogged() {
+        const QStringList texts = logTexts();
+        EXPECT_EQ(texts.size(), kBurst);
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString sent =
+                QStringLiteral("chat ") + QString::number(i).rightJustified(6, u'0');
+            if (texts[i] != sent) {
+                ADD_FAILURE() << "log line " << i + 1 << " is " << texts[i].toStdString()
+                              << ", not " << sent.toStdString();
+                break;
+            }
+        }
+    }
+
+    QTemporaryDir m_dir;
+    SlowView view;
+    UdpEndpoint endpoint{QHostAddress::LocalHost};
+    std::unique_ptr<ChatServer> server;
+};
+
+// Handling falls far behind the burst: what waits in the socket must still be taken in.
+TEST_F(FloodTest, ASlowWindowLosesNoneOfABurst) {
+    view.lineCostNs = 50000;
+    burst();
+    EXPECT_EQ(view.lines, kBurst);
+    expectAllLogged();
+}
+
+// The burst arrives while an "Error 04" box is open; it is handled, in order, once the box is
+// dismissed.
+TEST_F(FloodTest, ABurstDuringAnError04BoxIsHandledAfterIt) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    // The box keeps the event loop running, as a modal box does, until the burst has been sent.
+    view.onBox = [&](const FakeServerView::Box&) {
+        std::atomic<bool> sent = false;
+        std::thread sender([&] {
+            flood(port(), kBurst);
+            sent = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return sent.load(); }, 60000));
+        sender.join();
+        EXPECT_EQ(view.lines, 0);
+    };
+    ann.send(QStringLiteral("StartByteAnn"), port());
+    ASSERT_TRUE(waitUntil([&] { return !view.boxes.empty(); }));
+    int seen = -1;
+    while (view.lines < kBurst && waitUntil([&] { return view.lines != seen; }, 5000)) {
+        seen = view.lines;
+    }
+    EXPECT_EQ(view.boxTitles(), QStringList{QStringLiteral("Error 04")});
+    expectAllLogged();
+}
+
+}  // namespace
