@@ -142,7 +142,8 @@ class Desktop:
                     break
                 match = re.search(r'"tavrik-server".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
                                   child)
-                if match:
+                # Clicks reach the icon only once the tray has mapped it.
+                if match and "IsViewable" in self.run("xwininfo", "-id", child.split()[0]):
                     width, height, left, top = map(int, match.groups())
                     return left + width // 2, top + height // 2
         return None
