@@ -17,7 +17,7 @@ class UdpEndpoint;
 class ChatServer {
 public:
     ChatServer(ServerView& view, UdpEndpoint& endpoint, const QDir& workingDirectory,
-               RunLog::Clock clock = &QDateTime::currentDateTime);
+               RunLog::Clock clock = SecondClock());
 
     // The last step of the load step: raises the run counter and creates this run's log.
     void openRunLog();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/SecondClock.h"
 #include "text/Outcome.h"
 
 #include <QDateTime>
@@ -19,7 +20,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     RunLog(ServerState& state, ServerView& view, QDir directory,
-           Clock clock = &QDateTime::currentDateTime);
+           Clock clock = SecondClock());
 
     // Raises the run counter and creates this run's log file.
     void openRunLog();
