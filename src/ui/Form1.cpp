@@ -37,12 +37,11 @@ QString boxText(QString text) {
     return text.replace(lineBreak, QStringLiteral("\n"));
 }
 
-QLabel* makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
+void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(geometry);
-    return label;
 }
 
 QLineEdit* makeTextBox(int maxLength, const char* name, QRect geometry, QWidget* parent) {
@@ -106,15 +105,12 @@ Form1::~Form1() {
 }
 
 void Form1::createControls() {
-    m_label5 =
-        makeLabel(QStringLiteral("Handle Name"), "Label5", Twips::rect(120, 180, 1035, 195), this);
+    makeLabel(QStringLiteral("Handle Name"), "Label5", Twips::rect(120, 180, 1035, 195), this);
     m_handle = makeTextBox(kNameLength, "Handle", Twips::rect(1200, 120, 1215, 270), this);
-    m_label1 =
-        makeLabel(QStringLiteral("Server Port"), "Label1", Twips::rect(2460, 180, 1035, 195), this);
+    makeLabel(QStringLiteral("Server Port"), "Label1", Twips::rect(2460, 180, 1035, 195), this);
     m_serverPort = makeTextBox(kNameLength, "ServerPort", Twips::rect(3540, 120, 1215, 270), this);
     m_cmdSet = makeButton(QStringLiteral("Set"), "CmdSet", Twips::rect(4860, 120, 555, 255), this);
-    m_label4 =
-        makeLabel(QStringLiteral("Send String"), "Label4", Twips::rect(120, 600, 1035, 195), this);
+    makeLabel(QStringLiteral("Send String"), "Label4", Twips::rect(120, 600, 1035, 195), this);
     m_strings = makeTextBox(kMessageLength, "Strings", Twips::rect(1200, 540, 3555, 270), this);
     m_cmdGo = makeButton(QStringLiteral("Go"), "CmdGo", Twips::rect(4860, 540, 555, 255), this);
 

@@ -14,7 +14,6 @@
 
 class QItemSelection;
 class QKeyEvent;
-class QLabel;
 class QLineEdit;
 class QListView;
 class QMenu;
@@ -91,12 +90,9 @@ private:
     SettingsLauncher m_settings;
     bool m_ended = false;
 
-    QLabel* m_label5 = nullptr;
     QLineEdit* m_handle = nullptr;
-    QLabel* m_label1 = nullptr;
     QLineEdit* m_serverPort = nullptr;
     QPushButton* m_cmdSet = nullptr;
-    QLabel* m_label4 = nullptr;
     QLineEdit* m_strings = nullptr;
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;

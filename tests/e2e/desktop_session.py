@@ -131,6 +131,16 @@ class Desktop:
         return match.group(1) if match else "Withdrawn"
 
     def tray_icon(self):
+        """The centre of the program's icon in trayer's panel, once the panel has laid it out:
+        the same place at two looks in a row."""
+        places = []
+
+        def settled():
+            places.append(self.tray_icon_now())
+            return places[-1] if len(places) > 1 and places[-1] == places[-2] else None
+        return wait_for("the tray icon", settled)
+
+    def tray_icon_now(self):
         """The centre of the program's icon inside trayer's panel, or None."""
         tree = self.run("xwininfo", "-root", "-tree").splitlines()
         for i, line in enumerate(tree):
@@ -259,7 +269,7 @@ def session(binary, work_dir, desktop):
     server = desktop.start("tavrik-server", [binary], cwd=work_dir)
 
     # The load step ends in the tray: an icon, and no window on the screen.
-    icon = wait_for("the tray icon", desktop.tray_icon)
+    icon = desktop.tray_icon()
     expect("a window after the load step", desktop.visible_window(CAPTION), None)
 
     window = start_server(desktop, icon)
@@ -365,7 +375,7 @@ def admission_edit_session(binary, work_dir, desktop):
     enters her address on the "DataBase" page; her next join, while the settings window is still
     open, is admitted."""
     server = desktop.start("tavrik-server-2", [binary], cwd=work_dir)
-    window = start_server(desktop, wait_for("the tray icon", desktop.tray_icon))
+    window = start_server(desktop, desktop.tray_icon())
     eve = Client("Eve", "127.0.0.4")
     eve.send("StartByte" + eve.entry)
     eve.wait_for(1)
@@ -422,7 +432,7 @@ def admission_edit_session(binary, work_dir, desktop):
 def termination_session(binary, work_dir, desktop):
     """Ann joins; the program gets SIGTERM while its window is hidden in the tray."""
     server = desktop.start("tavrik-server-3", [binary], cwd=work_dir)
-    window = start_server(desktop, wait_for("the tray icon", desktop.tray_icon))
+    window = start_server(desktop, desktop.tray_icon())
     desktop.key("ctrl+q")
     wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
     ann = Client("Ann", "127.0.0.2")
