@@ -240,6 +240,15 @@ def expect(what, actual, expected):
         raise Failure(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
 
 
+def expect_end(server, how):
+    """The program ends, and normally."""
+    try:
+        server.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise Failure(f"the program did not end {how}")
+    expect(f"the exit code {how}", server.returncode, 0)
+
+
 STARTED_CAPTION = f"{CAPTION}(127.0.0.1/{SERVER_PORT})"
 
 
@@ -322,11 +331,7 @@ def session(binary, work_dir, desktop):
     wait_for("the window in the normal state", lambda: desktop.wm_state(window) == "Normal")
 
     desktop.run("wmctrl", "-i", "-c", hex(window))
-    try:
-        server.wait(timeout=WAIT_SECONDS)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end when its window was closed")
-    expect("the program's exit code", server.returncode, 0)
+    expect_end(server, "when its window was closed")
     ann.wait_for(5)
     for client in (ann, dan, cy):
         client.collect()
@@ -415,10 +420,7 @@ def admission_edit_session(binary, work_dir, desktop):
     wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
 
     desktop.run("wmctrl", "-i", "-c", hex(window))
-    try:
-        server.wait(timeout=WAIT_SECONDS)
-    except subprocess.TimeoutExpired:
-        raise Failure("the second run did not end when its window was closed")
+    expect_end(server, "when the second run's window was closed")
     eve.wait_for(3)
     expect("what Eve received", eve.received, [
         "×××You Were Refused Conection .".encode("cp932"),
@@ -442,11 +444,7 @@ def termination_session(binary, work_dir, desktop):
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
 
     server.send_signal(signal.SIGTERM)
-    try:
-        server.wait(timeout=WAIT_SECONDS)
-    except subprocess.TimeoutExpired:
-        raise Failure("the program did not end on SIGTERM")
-    expect("the exit code after SIGTERM", server.returncode, 0)
+    expect_end(server, "on SIGTERM")
     ann.wait_for(2)
     expect("what Ann received before SIGTERM and after", ann.received, [
         b"Server" + SERVER_ENTRY.encode(),
