@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <utility>
 
@@ -200,12 +201,30 @@ void Form1::clearMessage() {
     m_strings->clear();
 }
 
+// Arrivals come in bursts, and laying the control out line by line cost more than all the rest
+// of their handling: the text waits until the event loop runs again, at most
+// kTranscriptDelayMs, and goes in at once.
+void Form1::appendTranscript(const QString& text) {
+    if (m_pendingTranscript.isEmpty()) {
+        m_pendingSince.start();
+        QTimer::singleShot(0, this, &Form1::showPendingTranscript);
+    }
+    m_pendingTranscript += text;
+    if (m_pendingSince.elapsed() >= kTranscriptDelayMs) {
+        showPendingTranscript();
+    }
+}
+
 // Inserted at the end, never by setting the whole text again: appending stays cheap however
 // long the transcript is. The editor turns each CR LF into one line break.
-void Form1::appendTranscript(const QString& text) {
+void Form1::showPendingTranscript() {
+    if (m_pendingTranscript.isEmpty()) {
+        return;
+    }
     QTextCursor cursor(m_all->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(text);
+    cursor.insertText(m_pendingTranscript);
+    m_pendingTranscript.clear();
     m_all->setTextCursor(cursor);
     m_all->ensureCursorVisible();
 }

@@ -6,6 +6,7 @@
 #include "ui/SettingsLauncher.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIcon>
 #include <QWidget>
@@ -28,6 +29,8 @@ class Form1 : public QWidget, public ServerView {
 public:
     // The transcript keeps this many of its newest lines; the run log keeps everything.
     static constexpr int kTranscriptLines = 100000;
+    // The longest a transcript line waits to be shown while arrivals keep the program busy.
+    static constexpr int kTranscriptDelayMs = 50;
 
     // `quitProgram` stops the event loops: the last step of `endProgram`. A null
     // `localAddress` takes the server's address from the host's interfaces.
@@ -79,6 +82,7 @@ private:
     void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
     // Activates the window unless a modal window holds the input.
     void requestFocus();
+    void showPendingTranscript();
     QWidget* boxParent();
     void WShow_Click();
 
@@ -96,6 +100,9 @@ private:
     QLineEdit* m_strings = nullptr;
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;
+    // Transcript text not yet in `m_all`, and since when it waits.
+    QString m_pendingTranscript;
+    QElapsedTimer m_pendingSince;
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;

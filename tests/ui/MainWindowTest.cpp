@@ -499,7 +499,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected) {
     load();
     QPlainTextEdit* all = transcript();
+    // Appended text shows once the event loop has run.
     window->appendTranscript(QStringLiteral("Hello\r\n"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(all->toPlainText(), "Hello\n");
     EXPECT_EQ(all->textCursor().position(), all->document()->characterCount() - 1);
 
@@ -509,6 +511,7 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     inside.setPosition(3, QTextCursor::KeepAnchor);
     all->setTextCursor(inside);
     window->appendTranscript(QStringLiteral("A\r\nB\r\n"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\n");
     EXPECT_EQ(all->document()->blockCount(), 4);
     EXPECT_FALSE(all->textCursor().hasSelection());
@@ -516,6 +519,7 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     // Text without a line break continues the last line.
     window->appendTranscript(QStringLiteral("C"));
     window->appendTranscript(QStringLiteral("D\r\n"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\nCD\n");
 }
 
@@ -525,6 +529,7 @@ TEST_F(MainWindowTest, TranscriptKeepsTheNewestLines) {
     for (int i = 1; i <= Form1::kTranscriptLines + kExtra; ++i) {
         window->appendTranscript(QString::number(i) + QStringLiteral("\r\n"));
     }
+    QCoreApplication::processEvents();
     const QTextDocument* document = transcript()->document();
     EXPECT_EQ(document->firstBlock().text(), QString::number(kExtra + 1));
     EXPECT_EQ(document->lastBlock().previous().text(),
@@ -598,7 +603,7 @@ TEST_F(MainWindowTest, DatagramBringsTheHiddenWindowBackStillMinimised) {
     ann.send(QStringLiteral("Hello"), serverPort);
     ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
     EXPECT_TRUE(window->isMinimized());
-    EXPECT_EQ(transcript()->toPlainText(), "Hello\n");
+    EXPECT_TRUE(waitUntil([&] { return transcript()->toPlainText() == "Hello\n"; }));
 }
 
 TEST_F(MainWindowTest, BringForwardWhileABoxIsOpenLeavesTheFocusWithTheBox) {
