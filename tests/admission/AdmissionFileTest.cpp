@@ -1,5 +1,6 @@
 #include "admission/AdmissionFile.h"
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -19,23 +20,9 @@ namespace {
 const QString kCautionText =
     QStringLiteral("File Is Full .\r\nYou Must Delete Other User Or Arrange File Of Entry.ZQV .");
 
-// Records built byte by byte, so that the expectations do not lean on the code under test.
-QByteArray record(qint16 number, const QByteArray& address, char separator) {
-    QByteArray bytes;
-    bytes.append(char(number & 0xFF));
-    bytes.append(char((number >> 8) & 0xFF));
-    bytes.append(address.leftJustified(15, ' ', true));
-    bytes.append(separator);
-    return bytes;
-}
-
-QByteArray live(qint16 position, const QByteArray& address) {
-    return record(position, address, '/');
-}
-
-QByteArray deleted() {
-    return record(999, QByteArray(), ' ');
-}
+using AdmissionRecordBytes::deleted;
+using AdmissionRecordBytes::live;
+using AdmissionRecordBytes::record;
 
 QByteArray addressOf(int position) {
     return "10.0." + QByteArray::number(position / 256) + "." + QByteArray::number(position % 256);

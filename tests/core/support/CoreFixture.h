@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AdmissionRecordBytes.h"
 #include "EventLoop.h"
 #include "FakeServerView.h"
 #include "QtPrinters.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ protected:
     void writeAdmissionFile(const QStringList& addresses) {
         QByteArray bytes;
         for (qsizetype i = 0; i < addresses.size(); ++i) {
-            bytes += admissionRecord(static_cast<qint16>(i + 1), addresses[i].toLatin1(), '/');
+            bytes += AdmissionRecordBytes::record(static_cast<qint16>(i + 1),
+                                                  addresses[i].toLatin1(), '/');
         }
         writeFile(QStringLiteral("Entry.ZQV"), bytes);
     }
@@ -71,8 +72,9 @@ protected:
     void writeFullAdmissionFile() {
         QByteArray bytes;
         for (qint16 i = 1; i <= 998; ++i) {
-            bytes += i % 2 == 0 ? admissionRecord(999, QByteArray(15, ' '), ' ')
-                                : admissionRecord(i, "10.9.0." + QByteArray::number(i % 256), '/');
+            bytes += i % 2 == 0 ? AdmissionRecordBytes::record(999, QByteArray(15, ' '), ' ')
+                                : AdmissionRecordBytes::record(
+                                      i, "10.9.0." + QByteArray::number(i % 256), '/');
         }
         writeFile(QStringLiteral("Entry.ZQV"), bytes);
     }
@@ -121,14 +123,6 @@ protected:
 
 private:
     static QDateTime clockTime() { return QDateTime(QDate(2026, 3, 14), QTime(15, 9, 26)); }
-
-    static QByteArray admissionRecord(qint16 number, const QByteArray& address, char separator) {
-        QByteArray record(2, '\0');
-        qToLittleEndian(number, record.data());
-        record += address.leftJustified(15, ' ', true);
-        record += separator;
-        return record;
-    }
 
     void writeFile(const QString& fileName, const QByteArray& bytes) {
         QFile file(path(fileName));
