@@ -9,11 +9,15 @@
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 // Line feed before carriage return: the box has always read this way.
 constexpr QStringView kError04Text = u"Error Appeared .\n\rConnection Error .";
 constexpr QStringView kError04Title = u"Error 04";
+// The longest run of handling between two looks at the socket.
+constexpr qint64 kSliceNs = 1000000;
 
 // The address and port part that every log text of a join or leave ends with.
 QString userIpAndPort(const UserEntry& entry) {
@@ -51,18 +55,27 @@ void DatagramDispatcher::scheduleHandling() {
 }
 
 // Arrivals during a box raised below stay in the endpoint's queue; this loop takes them in
-// order once that handling has ended.
+// order once that handling has ended. After kSliceNs it lets the event loop run before it goes
+// on: the socket is read only there, and under a flood its kernel buffer fills in a few tens of
+// milliseconds.
 void DatagramDispatcher::handleArrivals() {
     m_scheduled = false;
     if (m_busy) {
         return;
     }
     m_busy = true;
+    QElapsedTimer slice;
+    slice.start();
+    bool more = false;
     Datagram datagram;
-    while (m_endpoint.takeDatagram(datagram)) {
+    while (!more && m_endpoint.takeDatagram(datagram)) {
         onDatagram(datagram);
+        more = slice.nsecsElapsed() >= kSliceNs;
     }
     m_busy = false;
+    if (more) {
+        scheduleHandling();
+    }
 }
 
 void DatagramDispatcher::onDatagram(const Datagram& datagram) {

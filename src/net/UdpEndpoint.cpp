@@ -12,9 +12,6 @@ namespace {
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Room for the largest UDP payload (65,507 bytes) and then some.
 constexpr qint64 kLargestDatagram = 65536;
-// How long handling may go on before the socket is read again: the kernel's buffer holds well
-// over a millisecond of the fastest flood a sender on the same host can make.
-constexpr qint64 kReadIntervalNs = 1000000;
 
 // The port text in decimal, 0 to 65535; -1 for anything else.
 int parsePort(const QString& text) {
@@ -38,7 +35,6 @@ UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), parent) 
 UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, QObject* parent)
     : QObject(parent), m_fixedLocalAddress(localAddress) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &UdpEndpoint::readPending);
-    m_sinceRead.start();
 }
 
 Outcome UdpEndpoint::bind(const QString& portText) {
@@ -93,10 +89,6 @@ Outcome UdpEndpoint::sendData(const QString& text) {
 }
 
 bool UdpEndpoint::takeDatagram(Datagram& datagram) {
-    // The event loop does not run while the caller works off the queue.
-    if (m_sinceRead.nsecsElapsed() >= kReadIntervalNs) {
-        readPending();
-    }
     if (m_arrivals.empty()) {
         return false;
     }
@@ -106,7 +98,6 @@ bool UdpEndpoint::takeDatagram(Datagram& datagram) {
 }
 
 void UdpEndpoint::readPending() {
-    m_sinceRead.start();
     const size_t before = m_arrivals.size();
     QByteArray buffer(kLargestDatagram, Qt::Uninitialized);
     while (m_socket.hasPendingDatagrams()) {

@@ -2,7 +2,6 @@
 
 #include "text/Outcome.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QUdpSocket>
@@ -37,8 +36,7 @@ public:
     // Exactly one datagram holding `text`, encoded, to the destination in force.
     Outcome sendData(const QString& text);
 
-    // The oldest arrival not yet taken; false when there is none. While a long run of arrivals
-    // is worked off, what waits in the socket is read in now and then, so none is lost there.
+    // The oldest arrival not yet taken; false when there is none.
     bool takeDatagram(Datagram& datagram);
 
 signals:
@@ -54,5 +52,4 @@ private:
     QString m_remoteHost;
     qint32 m_remotePort = 0;
     std::deque<Datagram> m_arrivals;
-    QElapsedTimer m_sinceRead;
 };
