@@ -22,6 +22,7 @@
 #include <QTextCursor>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -202,17 +203,16 @@ void Form1::clearMessage() {
 }
 
 // Arrivals come in bursts, and laying the control out line by line cost more than all the rest
-// of their handling: the text waits until the event loop runs again, at most
-// kTranscriptDelayMs, and goes in at once.
+// of their handling: text waits for the next turn of the event loop and goes in at once, and
+// while a burst lasts that happens at most every kTranscriptDelayMs.
 void Form1::appendTranscript(const QString& text) {
     if (m_pendingTranscript.isEmpty()) {
-        m_pendingSince.start();
-        QTimer::singleShot(0, this, &Form1::showPendingTranscript);
+        const qint64 sinceShown =
+            m_transcriptShown.isValid() ? m_transcriptShown.elapsed() : kTranscriptDelayMs;
+        QTimer::singleShot(std::max<qint64>(0, kTranscriptDelayMs - sinceShown), this,
+                           &Form1::showPendingTranscript);
     }
     m_pendingTranscript += text;
-    if (m_pendingSince.elapsed() >= kTranscriptDelayMs) {
-        showPendingTranscript();
-    }
 }
 
 // Inserted at the end, never by setting the whole text again: appending stays cheap however
@@ -225,6 +225,7 @@ void Form1::showPendingTranscript() {
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(m_pendingTranscript);
     m_pendingTranscript.clear();
+    m_transcriptShown.start();
     m_all->setTextCursor(cursor);
     m_all->ensureCursorVisible();
 }

@@ -29,7 +29,7 @@ class Form1 : public QWidget, public ServerView {
 public:
     // The transcript keeps this many of its newest lines; the run log keeps everything.
     static constexpr int kTranscriptLines = 100000;
-    // The longest a transcript line waits to be shown while arrivals keep the program busy.
+    // While arrivals keep coming, the transcript shows them in pieces this far apart.
     static constexpr int kTranscriptDelayMs = 50;
 
     // `quitProgram` stops the event loops: the last step of `endProgram`. A null
@@ -100,9 +100,9 @@ private:
     QLineEdit* m_strings = nullptr;
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;
-    // Transcript text not yet in `m_all`, and since when it waits.
+    // Transcript text not yet in `m_all`, and since when `m_all` shows what came before.
     QString m_pendingTranscript;
-    QElapsedTimer m_pendingSince;
+    QElapsedTimer m_transcriptShown;
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;

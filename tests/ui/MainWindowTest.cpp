@@ -500,9 +500,11 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     load();
     QPlainTextEdit* all = transcript();
     // Appended text shows once the event loop has run.
+    const auto shows = [&](const QString& text) {
+        return waitUntil([&] { return all->toPlainText() == text; });
+    };
     window->appendTranscript(QStringLiteral("Hello\r\n"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(all->toPlainText(), "Hello\n");
+    EXPECT_TRUE(shows("Hello\n"));
     EXPECT_EQ(all->textCursor().position(), all->document()->characterCount() - 1);
 
     // Wherever the operator left the caret or a selection, the text goes to the end.
@@ -511,16 +513,14 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     inside.setPosition(3, QTextCursor::KeepAnchor);
     all->setTextCursor(inside);
     window->appendTranscript(QStringLiteral("A\r\nB\r\n"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\n");
+    EXPECT_TRUE(shows("Hello\nA\nB\n"));
     EXPECT_EQ(all->document()->blockCount(), 4);
     EXPECT_FALSE(all->textCursor().hasSelection());
     EXPECT_TRUE(all->textCursor().atEnd());
     // Text without a line break continues the last line.
     window->appendTranscript(QStringLiteral("C"));
     window->appendTranscript(QStringLiteral("D\r\n"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(all->toPlainText(), "Hello\nA\nB\nCD\n");
+    EXPECT_TRUE(shows("Hello\nA\nB\nCD\n"));
 }
 
 TEST_F(MainWindowTest, TranscriptKeepsTheNewestLines) {
@@ -529,8 +529,8 @@ TEST_F(MainWindowTest, TranscriptKeepsTheNewestLines) {
     for (int i = 1; i <= Form1::kTranscriptLines + kExtra; ++i) {
         window->appendTranscript(QString::number(i) + QStringLiteral("\r\n"));
     }
-    QCoreApplication::processEvents();
     const QTextDocument* document = transcript()->document();
+    ASSERT_TRUE(waitUntil([&] { return document->blockCount() == Form1::kTranscriptLines + 1; }));
     EXPECT_EQ(document->firstBlock().text(), QString::number(kExtra + 1));
     EXPECT_EQ(document->lastBlock().previous().text(),
               QString::number(Form1::kTranscriptLines + kExtra));
