@@ -125,6 +125,13 @@ TEST_F(FloodTest, ASlowWindowLosesNoneOfABurst) {
     view.lineCostNs = 50000;
     burst();
     EXPECT_EQ(view.lines, kBurst);
+    // The socket still hears what comes after the burst.
+    UdpClient ann(QStringLiteral("127.0.0.3"));
+    for (int i = 0; i < 3; ++i) {
+        ann.send(QStringLiteral("after"), port());
+    }
+    EXPECT_TRUE(waitUntil([&] { return view.lines == kBurst + 3; }));
+    view.lineCostNs = 0;
     expectAllLogged();
 }
 
