@@ -65,9 +65,14 @@ void RunLog::writeLogLine() {
     if (!m_logFile.isOpen()) {
         return;
     }
-    const QString line = QString::number(m_state.logLineNumber) + QLatin1Char(' ') +
-                         formatTimeStamp(m_clock()) + QLatin1Char(' ') + m_state.pendingLogText +
-                         QStringLiteral("\r\n");
+    // Stamps count whole seconds: the lines of a burst share one.
+    const QDateTime now = m_clock();
+    if (m_stamp.isNull() || now != m_stampTime) {
+        m_stampTime = now;
+        m_stamp = formatTimeStamp(now);
+    }
+    const QString line = QString::number(m_state.logLineNumber) + QLatin1Char(' ') + m_stamp +
+                         QLatin1Char(' ') + m_state.pendingLogText + QStringLiteral("\r\n");
     const Outcome written = writeAll(m_logFile, Cp932::encode(line));
     if (!written.ok()) {
         runOnWithoutLog(logFileName(), written.reason());

@@ -19,8 +19,7 @@ class RunLog {
 public:
     using Clock = std::function<QDateTime()>;
 
-    RunLog(ServerState& state, ServerView& view, QDir directory,
-           Clock clock = SecondClock());
+    RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock = SecondClock());
 
     // Raises the run counter and creates this run's log file.
     void openRunLog();
@@ -47,4 +46,7 @@ private:
     QFile m_logFile;
     qint16 m_runNumber = 0;
     bool m_failureReported = false;
+    // The time stamp last written, and the moment it shows.
+    QDateTime m_stampTime;
+    QString m_stamp;
 };
