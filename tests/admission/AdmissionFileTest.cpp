@@ -2,6 +2,7 @@
 
 #include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 
@@ -35,17 +36,6 @@ QByteArray records(int count, bool deletedToo = false) {
         bytes += deletedToo ? deleted() : live(qint16(n), addressOf(n));
     }
     return bytes;
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 int openDescriptors() {

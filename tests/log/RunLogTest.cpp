@@ -1,6 +1,7 @@
 #include "log/RunLog.h"
 
 #include "FakeServerView.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "TimeLocale.h"
@@ -24,17 +25,6 @@ namespace {
 const QDateTime kEvening(QDate(2026, 12, 21), QTime(23, 37, 24));
 const QByteArray kEveningStamp = "12/21/26 23:37:24";
 const QByteArray kAdmitted = "Ann Accessed This Server .  UserIP = 192.168.0.7 / UserPort = 5001";
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QString systemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
