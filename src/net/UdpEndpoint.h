@@ -4,9 +4,10 @@
 
 #include <QHostAddress>
 #include <QObject>
-#include <QUdpSocket>
 
 #include <deque>
+#include <mutex>
+#include <thread>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
 struct Datagram {
@@ -15,8 +16,9 @@ struct Datagram {
 };
 
 // The server's one UDP socket. Bound once, never closed; one destination that stays set between
-// sends. Every arrival is read from the socket at once and kept, in order, until taken, so that
-// a burst is never left to overflow the kernel's buffer while the program is busy.
+// sends. A thread of the endpoint's own takes every arrival from the socket as it comes and
+// keeps it, in order, until the event thread takes it: however long the event thread is busy,
+// a burst never overflows the kernel's buffer.
 class UdpEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -24,12 +26,15 @@ public:
     explicit UdpEndpoint(QObject* parent = nullptr);
     // `LocalIP` is always `localAddress` (the tests use 127.0.0.1).
     explicit UdpEndpoint(const QHostAddress& localAddress, QObject* parent = nullptr);
+    ~UdpEndpoint() override;
+    UdpEndpoint(const UdpEndpoint&) = delete;
+    UdpEndpoint& operator=(const UdpEndpoint&) = delete;
 
     // Binds every IPv4 interface at the port that `portText` gives in decimal (0 to 65535).
     Outcome bind(const QString& portText);
-    bool isBound() const;
+    bool isBound() const { return m_bound; }
     QString localIP() const { return m_localIP; }
-    int localPort() const;
+    int localPort() const { return m_localPort; }
 
     // The destination of the following sends. `host` must be a dotted IPv4 address.
     void setRemote(const QString& host, qint32 port);
@@ -40,16 +45,31 @@ public:
     bool takeDatagram(Datagram& datagram);
 
 signals:
-    // New arrivals are waiting to be taken.
+    // New arrivals are waiting to be taken. Emitted on the event thread.
     void dataArrival();
 
 private:
-    void readPending();
+    // The socket itself, made at the first bind or send.
+    Outcome open();
+    // The receiving thread.
+    void receive();
+    void keep(Datagram datagram, qint64 cost);
+    void announceArrivals();
 
-    QUdpSocket m_socket;
+    int m_socket = -1;
+    // Wakes the receiving thread to end it.
+    int m_stop = -1;
+    bool m_bound = false;
+    int m_localPort = 0;
     QHostAddress m_fixedLocalAddress;
     QString m_localIP;
     QString m_remoteHost;
     qint32 m_remotePort = 0;
-    std::deque<Datagram> m_arrivals;
+    std::thread m_receiver;
+
+    // Shared with the receiving thread.
+    std::mutex m_mutex;
+    std::deque<std::pair<Datagram, qint64>> m_arrivals;
+    qint64 m_keptBytes = 0;
+    bool m_announced = false;
 };

@@ -79,7 +79,8 @@ TEST_F(UdpEndpointTest, KeepsEveryArrivalInOrderWithItsSourceAddress) {
         }
         return all.size() >= 4;
     }));
-    EXPECT_GE(arrivals.count(), 1);
+    // Announced on the event thread, possibly after the datagrams were taken.
+    EXPECT_TRUE(waitUntil([&] { return arrivals.count() >= 1; }));
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[0].text, QStringLiteral("one"));
     EXPECT_EQ(all[0].source, QStringLiteral("127.0.0.2"));
