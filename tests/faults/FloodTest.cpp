@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -20,30 +21,52 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
 
 constexpr int kBurst = 20000;
 
-// A window that takes a while over each transcript line, as a full transcript widget may.
+// Keeps the event thread busy for a while, as a window does that lays out a lot of text.
+void spend(qint64 ns) {
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.nsecsElapsed() < ns) {
+    }
+}
+
+// A window that takes a while over each transcript line, or that shows the waiting lines now
+// and then and stalls the event thread over it, as a full transcript widget does.
 class SlowView : public FakeServerView {
 public:
+    SlowView() {
+        m_stall.setSingleShot(true);
+        m_stall.setInterval(50);
+        QObject::connect(&m_stall, &QTimer::timeout, [this] { spend(stallNs); });
+    }
+
     void appendTranscript(const QString& text) override {
-        QElapsedTimer spent;
-        spent.start();
-        while (spent.nsecsElapsed() < lineCostNs) {
+        spend(lineCostNs);
+        if (stallNs > 0 && !m_stall.isActive()) {
+            m_stall.start();
         }
         ++lines;
         FakeServerView::appendTranscript(text);
     }
 
     qint64 lineCostNs = 0;
+    qint64 stallNs = 0;
     int lines = 0;
+
+private:
+    // Ends with the view, so that no stall outlives its test.
+    QTimer m_stall;
 };
 
-// Sends `count` numbered chat datagrams from 127.0.0.2 as fast as it can, on a thread of its own
-// so that the server's event thread is busy meanwhile.
+// Sends `count` numbered chat datagrams from 127.0.0.2, 50,000 a second, on a thread of its own
+// so that the server's event thread is busy meanwhile. Paced, so that a loaded machine does not
+// drop them on the way; far faster than the slow windows below can show them.
 void flood(quint16 port, int count) {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in from{};
@@ -54,7 +77,10 @@ void flood(quint16 port, int count) {
     to.sin_family = AF_INET;
     to.sin_port = htons(port);
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < count; ++i) {
+        while (std::chrono::steady_clock::now() - start < i * std::chrono::microseconds(20)) {
+        }
         const QByteArray text = "chat " + QByteArray::number(i).rightJustified(6, '0');
         sendto(fd, text.constData(), static_cast<size_t>(text.size()), 0,
                reinterpret_cast<sockaddr*>(&to), sizeof to);
@@ -122,7 +148,7 @@ protected:
 
 // Handling falls far behind the burst: what waits in the socket must still be taken in.
 TEST_F(FloodTest, ASlowWindowLosesNoneOfABurst) {
-    view.lineCostNs = 50000;
+    view.lineCostNs = 100000;
     burst();
     EXPECT_EQ(view.lines, kBurst);
     // The socket still hears what comes after the burst.
@@ -132,6 +158,16 @@ TEST_F(FloodTest, ASlowWindowLosesNoneOfABurst) {
     }
     EXPECT_TRUE(waitUntil([&] { return view.lines == kBurst + 3; }));
     view.lineCostNs = 0;
+    expectAllLogged();
+}
+
+// The event thread stalls for longer than the kernel's buffer holds a flood: what arrives then
+// must still be taken in.
+TEST_F(FloodTest, AWindowThatStallsNowAndThenLosesNoneOfABurst) {
+    view.stallNs = 300000000;
+    burst();
+    EXPECT_EQ(view.lines, kBurst);
+    view.stallNs = 0;
     expectAllLogged();
 }
 
