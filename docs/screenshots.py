@@ -8,16 +8,13 @@ harness).
 
 import os
 import re
-import shlex
-import shutil
 import subprocess
 import sys
-import tempfile
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
-from desktop_session import (STARTED_CAPTION, Client, Desktop, Failure,  # noqa: E402
-                             admission_record, start_server, wait_for)
+from desktop_session import (STARTED_CAPTION, Client, admission_record,  # noqa: E402
+                             run_private_desktop_session, start_server, wait_for)
 
 SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
 
@@ -93,33 +90,5 @@ def pictures(binary, work_dir, desktop):
     desktop.key("Escape")
 
 
-def inside(binary):
-    log_dir = tempfile.mkdtemp(prefix="tavrik-screens-")
-    work_dir = os.path.join(log_dir, "work")
-    os.mkdir(work_dir)
-    desktop = Desktop(log_dir)
-    try:
-        desktop.open()
-        pictures(binary, work_dir, desktop)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}\nLogs are in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    return 0
-
-
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(os.path.abspath(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    inner = "ip link set lo up && exec " + shlex.join(
-        [sys.executable, os.path.abspath(__file__), "--inside", os.path.abspath(sys.argv[1])])
-    return subprocess.run(["unshare", "-n", "sh", "-c", inner]).returncode
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_private_desktop_session(__file__, sys.argv, __doc__, pictures, "screens", None))

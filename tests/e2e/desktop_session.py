@@ -452,48 +452,74 @@ def termination_session(binary, work_dir, desktop):
     ])
 
 
-def inside(binary):
-    log_dir = tempfile.mkdtemp(prefix="tavrik-e2e-")
-    work_dir = os.path.join(log_dir, "work")
-    os.mkdir(work_dir)
-    desktop = Desktop(log_dir)
-    try:
-        desktop.open()
-        session(binary, work_dir, desktop)
-        admission_edit_session(binary, work_dir, desktop)
-        termination_session(binary, work_dir, desktop)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        shot = os.path.join(log_dir, "screen.png")
-        if shutil.which("import") and "DISPLAY" in desktop.env:
-            subprocess.run(["import", "-window", "root", shot], env=desktop.env,
-                           capture_output=True, timeout=WAIT_SECONDS)
-        print(f"Logs and the last screen are in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    print("The desktop session passed.")
-    return 0
+def all_sessions(binary, work_dir, desktop):
+    session(binary, work_dir, desktop)
+    admission_edit_session(binary, work_dir, desktop)
+    termination_session(binary, work_dir, desktop)
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(os.path.abspath(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
+# The start of every script that drives the program on this desktop.
+
+SESSION_SECONDS = 240
+
+
+def run_private_desktop_session(script, argv, usage, body, name, passed, private_network=True):
+    """Runs `script BINARY`: `body(binary, work_dir, desktop)` on a private desktop, in a private
+    network with loopback only (the script runs again there as `script --inside BINARY`; exit 77
+    when no network namespace is allowed), or on the host's network when `private_network` is
+    false. Prints `passed` on success; on a failure keeps the logs and the last screen."""
+    if len(argv) == 3 and argv[1] == "--inside":
+        return inside(os.path.abspath(argv[2]), body, name, passed)
+    if len(argv) != 2:
+        print(usage, file=sys.stderr)
         return 2
+    binary = os.path.abspath(argv[1])
+    if not private_network:
+        return inside(binary, body, name, passed)
     if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
         print("Skipped: no private network namespace (unshare -n) is allowed here.")
         return SKIP
     inner = "ip link set lo up && exec " + shlex.join(
-        [sys.executable, os.path.abspath(__file__), "--inside", sys.argv[1]])
+        [sys.executable, os.path.abspath(script), "--inside", binary])
     try:
-        return subprocess.run(["unshare", "-n", "sh", "-c", inner], timeout=240).returncode
+        return subprocess.run(["unshare", "-n", "sh", "-c", inner],
+                              timeout=SESSION_SECONDS).returncode
     except subprocess.TimeoutExpired:
         print("FAILED: the session took longer than four minutes", file=sys.stderr)
         return 1
 
 
+def inside(binary, body, name, passed):
+    log_dir = tempfile.mkdtemp(prefix=f"tavrik-{name}-")
+    work_dir = os.path.join(log_dir, "work")
+    os.mkdir(work_dir)
+    desktop = Desktop(log_dir)
+    try:
+        desktop.open()
+        body(binary, work_dir, desktop)
+    except (Failure, subprocess.TimeoutExpired) as failure:
+        print(f"FAILED: {failure}", file=sys.stderr)
+        kept = "Logs and the last screen are" if screenshot(desktop, log_dir) else "Logs are"
+        print(f"{kept} in {log_dir}", file=sys.stderr)
+        return 1
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+    if passed:
+        print(passed)
+    return 0
+
+
+def screenshot(desktop, log_dir):
+    """The whole screen into the log folder, where a display and ImageMagick are there."""
+    if not shutil.which("import") or "DISPLAY" not in desktop.env:
+        return False
+    shot = os.path.join(log_dir, "screen.png")
+    subprocess.run(["import", "-window", "root", shot], env=desktop.env, capture_output=True,
+                   timeout=WAIT_SECONDS)
+    return os.path.exists(shot)
+
+
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_private_desktop_session(__file__, sys.argv, __doc__, all_sessions, "e2e",
+                                         "The desktop session passed."))

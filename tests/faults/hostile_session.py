@@ -13,13 +13,10 @@ On the end-to-end test's private desktop in a private network (its helpers are r
 """
 
 import os
-import shlex
-import shutil
 import signal
 import socket
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import desktop_session as e2e  # noqa: E402
@@ -120,42 +117,6 @@ def session(binary, work_dir, desktop):
         e2e.expect(f"the number of run log line {number}", line.split(" ", 1)[0], str(number))
 
 
-def inside(binary):
-    log_dir = tempfile.mkdtemp(prefix="tavrik-hostile-")
-    work_dir = os.path.join(log_dir, "work")
-    os.mkdir(work_dir)
-    desktop = e2e.Desktop(log_dir)
-    try:
-        desktop.open()
-        session(binary, work_dir, desktop)
-    except (e2e.Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        print(f"Logs are in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    print("The hostile session passed.")
-    return 0
-
-
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--inside":
-        return inside(os.path.abspath(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
-        print("Skipped: no private network namespace (unshare -n) is allowed here.")
-        return e2e.SKIP
-    inner = "ip link set lo up && exec " + shlex.join(
-        [sys.executable, os.path.abspath(__file__), "--inside", sys.argv[1]])
-    try:
-        return subprocess.run(["unshare", "-n", "sh", "-c", inner], timeout=240).returncode
-    except subprocess.TimeoutExpired:
-        print("FAILED: the session took longer than four minutes", file=sys.stderr)
-        return 1
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(e2e.run_private_desktop_session(__file__, sys.argv, __doc__, session, "hostile",
+                                             "The hostile session passed."))

@@ -9,23 +9,22 @@ one's main window up, in the normal state and active, without touching the run c
 """
 
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from desktop_session import CAPTION, WAIT_SECONDS, Desktop, Failure, expect, wait_for  # noqa: E402
+from desktop_session import (CAPTION, WAIT_SECONDS, Failure, expect,  # noqa: E402
+                             run_private_desktop_session, wait_for)
 
 
-def second_start(binary, log_dir, desktop):
-    data_home = os.path.join(log_dir, "data")
+def second_start(binary, work_dir, desktop):
+    data_home = os.path.join(work_dir, "data")
     desktop.env["XDG_DATA_HOME"] = data_home
-    first = desktop.start("first", [binary, "--data-home"], cwd=log_dir)
+    first = desktop.start("first", [binary, "--data-home"], cwd=work_dir)
     wait_for("the tray icon", desktop.tray_icon)
     expect("a window after the load step", desktop.visible_window(CAPTION), None)
 
-    second = subprocess.run([binary, "--data-home"], cwd=log_dir, env=desktop.env,
+    second = subprocess.run([binary, "--data-home"], cwd=work_dir, env=desktop.env,
                             capture_output=True, timeout=WAIT_SECONDS)
     expect("the second start's exit code", second.returncode, 0)
     window = wait_for("the first one's main window", lambda: desktop.visible_window(CAPTION))
@@ -45,24 +44,8 @@ def second_start(binary, log_dir, desktop):
         raise Failure("the program did not end when its window was closed")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    log_dir = tempfile.mkdtemp(prefix="tavrik-second-start-")
-    desktop = Desktop(log_dir)
-    try:
-        desktop.open()
-        second_start(os.path.abspath(sys.argv[1]), log_dir, desktop)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}\nLogs are in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    print("The second start brought the first one's window up.")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    # Nothing here goes over the network, so this runs where no network namespace is allowed too.
+    sys.exit(run_private_desktop_session(__file__, sys.argv, __doc__, second_start, "second-start",
+                                         "The second start brought the first one's window up.",
+                                         private_network=False))
