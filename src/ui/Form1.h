@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIcon>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +73,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -82,6 +84,7 @@ private:
     void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
     // Activates the window unless a modal window holds the input.
     void requestFocus();
+    void scheduleTranscript();
     void showPendingTranscript();
     QWidget* boxParent();
     void WShow_Click();
@@ -100,9 +103,12 @@ private:
     QLineEdit* m_strings = nullptr;
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;
-    // Transcript text not yet in `m_all`, and since when `m_all` shows what came before.
+    // Transcript text not yet in `m_all`, its line count, and since when `m_all` shows what
+    // came before.
     QString m_pendingTranscript;
+    int m_pendingLines = 0;
     QElapsedTimer m_transcriptShown;
+    QTimer m_transcriptTimer;
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;

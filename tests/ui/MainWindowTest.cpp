@@ -37,6 +37,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -498,6 +499,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected) {
     load();
+    openFromTray();
     QPlainTextEdit* all = transcript();
     // Appended text shows once the event loop has run.
     const auto shows = [&](const QString& text) {
@@ -523,19 +525,51 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     EXPECT_TRUE(shows("Hello\nA\nB\nCD\n"));
 }
 
-TEST_F(MainWindowTest, TranscriptKeepsTheNewestLines) {
+// The transcript keeps its newest lines, also of what came while the window was hidden: that
+// text waits for the window to be shown.
+struct NewestLinesRow {
+    const char* name;
+    int whileShown;
+    int whileHidden;
+};
+
+class TranscriptKeepsTheNewestLines : public MainWindowTest,
+                                      public testing::WithParamInterface<NewestLinesRow> {};
+
+TEST_P(TranscriptKeepsTheNewestLines, AndShowsThemWithTheWindow) {
+    const NewestLinesRow& row = GetParam();
     load();
-    constexpr int kExtra = 3;
-    for (int i = 1; i <= Form1::kTranscriptLines + kExtra; ++i) {
-        window->appendTranscript(QString::number(i) + QStringLiteral("\r\n"));
-    }
+    openFromTray();
+    int line = 0;
+    const auto append = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            window->appendTranscript(QString::number(++line) + QStringLiteral("\r\n"));
+        }
+    };
     const QTextDocument* document = transcript()->document();
-    ASSERT_TRUE(waitUntil([&] { return document->blockCount() == Form1::kTranscriptLines + 1; }));
-    EXPECT_EQ(document->firstBlock().text(), QString::number(kExtra + 1));
-    EXPECT_EQ(document->lastBlock().previous().text(),
-              QString::number(Form1::kTranscriptLines + kExtra));
+    append(row.whileShown);
+    ASSERT_TRUE(waitUntil([&] {
+        return document->lastBlock().previous().text() == QString::number(row.whileShown);
+    }));
+    window->hideToTray();
+    append(row.whileHidden);
+    openFromTray();
+
+    ASSERT_TRUE(waitUntil(
+        [&] { return document->lastBlock().previous().text() == QString::number(line); }));
+    const int kept = std::min(line, Form1::kTranscriptLines);
+    EXPECT_EQ(document->blockCount(), kept + 1);
+    EXPECT_EQ(document->firstBlock().text(), QString::number(line - kept + 1));
     EXPECT_TRUE(transcript()->textCursor().atEnd());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TranscriptKeepsTheNewestLines,
+    testing::Values(NewestLinesRow{"WhileShown", Form1::kTranscriptLines + 3, 0},
+                    NewestLinesRow{"WhileHidden", 1, 2 * Form1::kTranscriptLines + 7},
+                    NewestLinesRow{"PartlyHidden", 60000, 60003},
+                    NewestLinesRow{"AFewWhileHidden", 10, 5}),
+    RowName());
 
 // The roster list.
 
