@@ -1,0 +1,66 @@
+// The least a receiver can do: receive datagrams on a port and count them, with the same receive
+// buffer as the server's endpoint. The baseline of the chat flood.
+// Usage: bench_bare_receive PORT COUNT IDLE_MS
+// Prints "ready" once bound; ends after COUNT datagrams or IDLE_MS without one, and prints the
+// number received and the seconds from the first to the last.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void setTimeout(int fd, int ms) {
+    const timeval timeout{ms / 1000, (ms % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS\n", argv[0]);
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const long count = std::atol(argv[2]);
+    const int idleMs = std::atoi(argv[3]);
+
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int buffer = 4 * 1024 * 1024;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("bind");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point first;
+    Clock::time_point last;
+    long received = 0;
+    static char datagram[65536];
+    // One blocking call per datagram; the wait for the first is long, then an idle pause ends it.
+    setTimeout(fd, 30000);
+    while (received < count && recv(fd, datagram, sizeof datagram, 0) >= 0) {
+        last = Clock::now();
+        if (received++ == 0) {
+            first = last;
+            setTimeout(fd, idleMs);
+        }
+    }
+    std::printf("received %ld seconds %.6f\n", received,
+                std::chrono::duration<double>(last - first).count());
+    close(fd);
+    return 0;
+}

@@ -1,0 +1,443 @@
+#!/usr/bin/env python3
+"""Runs every benchmark in one go, on loopback only, and prints one table.
+
+    run.py BUILD_DIR [--markdown FILE]
+
+BUILD_DIR is a release build with -DBUILD_BENCHMARKS=ON (scripts/bench makes it). Everything runs
+in a private network with loopback only (unshare -n) where the system allows one. The whole
+program is driven on a private desktop (Xvfb, openbox, trayer, xdotool) with the end-to-end
+test's own helpers; without those tools its rows are left out. Every ratio compares two figures
+measured in the same run.
+"""
+
+import json
+import os
+import platform
+import re
+import shlex
+import shutil
+import socket
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
+
+FLOOD = 100_000
+DATAGRAM_BYTES = 60
+SENDER = "127.0.0.2"
+CORE_PORT = 47000
+IDLE_SECONDS = 10.0
+TIMEOUT_SECONDS = 120
+
+
+class Row:
+    def __init__(self, number, measure, result, baseline="", ratio=None, target="", met=None):
+        self.cells = [number, measure, result, baseline,
+                      "" if ratio is None else f"{ratio:.2f}", target,
+                      "" if met is None else ("yes" if met else "NO")]
+
+
+def build_path(build, name):
+    return os.path.join(build, "bench", name)
+
+
+def run(argv, **kwargs):
+    return subprocess.run(argv, check=True, capture_output=True, text=True,
+                          timeout=TIMEOUT_SECONDS, **kwargs).stdout
+
+
+def progress(text):
+    print(f"bench: {text}", file=sys.stderr, flush=True)
+
+
+def number(value, digits=0):
+    return f"{value:,.{digits}f}"
+
+
+# --- Google Benchmark -----------------------------------------------------------------------
+
+def google_benchmark(binary):
+    """Real time in microseconds of each benchmark, by name."""
+    out = run([binary, "--benchmark_format=json", "--benchmark_min_time=1"])
+    times = {}
+    for bench in json.loads(out)["benchmarks"]:
+        if bench.get("error_occurred"):
+            raise RuntimeError(f"{bench['name']}: {bench.get('error_message')}")
+        scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[bench["time_unit"]]
+        times[bench["name"].split("/")[0]] = bench["real_time"] * scale
+    return times
+
+
+def join_rows(build):
+    times = google_benchmark(build_path(build, "bench_join"))
+    join, bare = times["BM_Join1000Members"], times["BM_BareSends2001"]
+    ratio = join / bare
+    return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams",
+                f"{number(join / 1000, 2)} ms", f"2,001 bare sends: {number(bare / 1000, 2)} ms",
+                ratio, "≤ 1.5", ratio <= 1.5)]
+
+
+def searchip_rows(build):
+    times = google_benchmark(build_path(build, "bench_searchip"))
+    read = times["BM_ReadFile"]
+    rows = []
+    for name, label in (("BM_SearchIP_Absent", "absent"),
+                        ("BM_SearchIP_AtRecord998", "at record 998")):
+        ratio = times[name] / read
+        rows.append(Row("4", f"`SearchIP` on a full file of 998 records, address {label}",
+                        f"{number(times[name], 1)} µs", f"one read of the file: {number(read, 1)} µs",
+                        ratio, "≤ 2", ratio <= 2))
+    return rows
+
+
+# --- Floods -----------------------------------------------------------------------------------
+
+def flood_command(port):
+    return [build_path(BUILD, "bench_flood"), SENDER, str(port), str(FLOOD), str(DATAGRAM_BYTES)]
+
+
+def flood(port):
+    out = run(flood_command(port))
+    return float(re.search(r"seconds ([\d.]+)", out).group(1))
+
+
+def receiver(argv):
+    """Starts a receiving program and waits until it says it is ready."""
+    process = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
+    if process.stdout.readline().strip() != "ready":
+        process.kill()
+        raise RuntimeError(f"{argv[0]} did not start")
+    return process
+
+
+def finish(process):
+    out, _ = process.communicate(timeout=TIMEOUT_SECONDS)
+    return out
+
+
+def bare_rate(port):
+    """Datagrams per second that the bare receive loop takes from one flood."""
+    process = receiver([build_path(BUILD, "bench_bare_receive"), str(port), str(FLOOD),
+                        str(int(IDLE_SECONDS * 1000))])
+    flood(port)
+    match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
+    received, seconds = int(match.group(1)), float(match.group(2))
+    return received / seconds, received
+
+
+def core_rows():
+    rates, bare = [], []
+    for _ in range(3):
+        bare.append(bare_rate(CORE_PORT)[0])
+        process = receiver([build_path(BUILD, "bench_core_chat"), str(CORE_PORT), str(FLOOD),
+                            str(int(IDLE_SECONDS * 1000))])
+        flood(CORE_PORT)
+        match = re.search(r"handled (\d+) seconds ([\d.]+) logged (\d+)", finish(process))
+        handled, seconds, logged = int(match.group(1)), float(match.group(2)), int(match.group(3))
+        rates.append((handled / seconds, logged))
+    rate = statistics.median(r for r, _ in rates)
+    base = statistics.median(bare)
+    lost = FLOOD - min(logged for _, logged in rates)
+    return [
+        Row("1", "Chat throughput of the chat core alone (recording view, run log on), median of 3",
+            f"{number(rate)} datagrams/s", f"bare receive loop: {number(base)}/s",
+            rate / base, "≥ 0.5", rate / base >= 0.5),
+        Row("2", "Loss of the chat core alone, worst of 3 floods",
+            f"{lost} of {number(FLOOD)} not in the run log", "", None, "0", lost == 0),
+    ]
+
+
+# --- The whole program on a private desktop ---------------------------------------------------
+
+class LogWatch:
+    """Counts the lines of a growing run log, and when they came."""
+
+    def __init__(self, path):
+        self.path = path
+        self.offset = 0
+        self.lines = 0
+
+    def poll(self):
+        try:
+            with open(self.path, "rb") as log:
+                log.seek(self.offset)
+                chunk = log.read()
+        except FileNotFoundError:
+            return self.lines
+        self.offset += len(chunk)
+        self.lines += chunk.count(b"\r\n")
+        return self.lines
+
+    def flood(self, port, expected=FLOOD):
+        """Floods the port and follows the log until `expected` more lines are there, or none
+        has come for a while; gives the lines added and the seconds from the first to the last."""
+        base = self.poll()
+        sender = subprocess.Popen(flood_command(port), stdout=subprocess.DEVNULL)
+        lines, seconds = self.follow(base, expected)
+        if sender.wait(timeout=TIMEOUT_SECONDS) != 0:
+            raise RuntimeError("the flood could not be sent")
+        return lines, seconds
+
+    def follow(self, base, expected):
+        first = last = None
+        waiting_since = time.monotonic()
+        while self.lines - base < expected:
+            before = self.lines
+            now = time.monotonic()
+            if self.poll() > before:
+                first = first or now
+                last = now
+            elif now - (last or waiting_since) > IDLE_SECONDS:
+                break
+            time.sleep(0.0005)
+        return self.lines - base, (last - first) if first else 0.0
+
+
+def managed_window(desktop, title):
+    """A window of that title that the window manager has mapped; xdotool's view of what is
+    visible lags behind at times."""
+    for line in desktop.run("wmctrl", "-l").splitlines():
+        fields = line.split(None, 3)
+        if len(fields) == 4 and fields[3] == title:
+            return int(fields[0], 16)
+    return None
+
+
+def resident_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        return int(re.search(r"VmRSS:\s+(\d+) kB", status.read()).group(1)) / 1024
+
+
+def start_up_seconds(e2e, desktop, binary, log_dir, runs=5):
+    """Launch to tray icon, over fresh working folders; the program is ended with TERM."""
+    times = []
+    for run_number in range(runs):
+        work = tempfile.mkdtemp(prefix="start-", dir=log_dir)
+        began = time.monotonic()
+        process = desktop.start(f"start-{run_number}", [binary], cwd=work)
+        e2e.wait_for("the tray icon", desktop.tray_icon_now, seconds=30)
+        times.append(time.monotonic() - began)
+        process.terminate()
+        process.wait(timeout=30)
+        e2e.wait_for("the icon to go", lambda: desktop.tray_icon_now() is None)
+    return times
+
+
+def open_settings(e2e, desktop, window):
+    """The "Setting" item of the window's pop-up menu, from a free part of the window."""
+    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
+    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
+    free = (round(600 * width / 7995), round(470 * width / 7995))
+    shown = set(desktop.program_windows())
+    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
+                "click", "3")
+    e2e.wait_for("the pop-up menu", lambda: set(desktop.program_windows()) - shown)
+    desktop.key("Down", "Return")
+    return e2e.wait_for("the settings window", lambda: desktop.visible_window("Setting"))
+
+
+def quiet_mode(e2e, desktop, window):
+    """Inform mode 2, so that arrivals leave a hidden window hidden."""
+    settings = open_settings(e2e, desktop, window)
+    desktop.activate(settings)
+    # The middle of "Not Inform You When Get Message", at 780,1440 twips, 1815 by 420.
+    x, y = round((780 + 1815 / 2) / 15), round((1440 + 420 / 2) / 15)
+    desktop.run("xdotool", "mousemove", "--window", str(settings), str(x), str(y), "click", "1")
+    time.sleep(0.2)
+    desktop.run("wmctrl", "-i", "-c", hex(settings))
+    e2e.wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
+
+
+def program_rows(e2e, binary, bare):
+    port = e2e.SERVER_PORT
+    log_dir = tempfile.mkdtemp(prefix="tavrik-bench-")
+    desktop = e2e.Desktop(log_dir)
+    rows = []
+    try:
+        desktop.open()
+        starts = start_up_seconds(e2e, desktop, binary, log_dir)
+        progress("start-up: " + ", ".join(f"{t:.3f} s" for t in starts))
+
+        work = os.path.join(log_dir, "work")
+        os.mkdir(work)
+        server = desktop.start("tavrik-server", [binary], cwd=work)
+        window = e2e.start_server(desktop, desktop.tray_icon())
+        watch = LogWatch(os.path.join(work, "Log1.Log"))
+
+        # Inform mode 1: the window stays up and its transcript fills, then drops its oldest lines.
+        desktop.activate(window)
+        shown_lines, shown_seconds = watch.flood(port)
+        resident = resident_mb(server.pid)
+        progress(f"window shown: {shown_lines} lines in {shown_seconds:.3f} s, {resident:.0f} MB")
+        full_lines, full_seconds = watch.flood(port)
+        full_resident = resident_mb(server.pid)
+        progress(f"window shown, transcript full: {full_lines} lines in {full_seconds:.3f} s, "
+                 f"{full_resident:.0f} MB")
+
+        quiet_mode(e2e, desktop, window)
+        desktop.activate(window)
+        desktop.key("ctrl+q")
+        e2e.wait_for("the window to hide",
+                     lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
+        hidden_lines, hidden_seconds = watch.flood(port)
+        progress(f"window hidden: {hidden_lines} lines in {hidden_seconds:.3f} s")
+
+        # A join without an entry raises "Error 04"; the burst arrives while it is open.
+        client = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        client.bind((SENDER, 0))
+        client.sendto(b"StartByteAnn", ("127.0.0.1", port))
+        box = e2e.wait_for("the Error 04 box", lambda: managed_window(desktop, "Error 04"))
+        during_box, _ = watch.flood(port, 1)
+        base = watch.poll()
+        desktop.activate(box)
+        desktop.key("Return")
+        after_box, _ = watch.follow(base, FLOOD)
+        box_lines = during_box + after_box
+
+        progress(f"Error 04 box: {during_box} lines while open, {after_box} after")
+
+        server.terminate()
+        server.wait(timeout=30)
+    except Exception:
+        shot = os.path.join(log_dir, "screen.png")
+        if shutil.which("import"):
+            subprocess.run(["import", "-window", "root", shot], env=desktop.env,
+                           capture_output=True, timeout=30)
+        progress(f"the desktop session failed; its logs are in {log_dir}")
+        raise
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+
+    def rate(lines, seconds):
+        return lines / seconds if seconds else 0.0
+    hidden_rate = rate(hidden_lines, hidden_seconds)
+    shown_rate = rate(shown_lines, shown_seconds)
+    full_rate = rate(full_lines, full_seconds)
+    start = statistics.median(starts)
+    rows += [
+        Row("1", "Chat throughput of the program, window hidden, run log on",
+            f"{number(hidden_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
+            hidden_rate / bare, "≥ 0.5", hidden_rate / bare >= 0.5),
+        Row("1", "Chat throughput of the program, window shown, transcript filling",
+            f"{number(shown_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
+            shown_rate / bare, "≥ 0.5", shown_rate / bare >= 0.5),
+        Row("1", "Chat throughput of the program, window shown, transcript full (each line drops "
+            "the oldest)", f"{number(full_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
+            full_rate / bare, "≥ 0.5", full_rate / bare >= 0.5),
+        Row("2", "Loss of the program, window hidden",
+            f"{FLOOD - hidden_lines} of {number(FLOOD)} not in the run log", "", None, "0",
+            hidden_lines == FLOOD),
+        Row("2", "Loss of the program, window shown, both floods",
+            f"{2 * FLOOD - shown_lines - full_lines} of {number(2 * FLOOD)} not in the run log", "",
+            None, "0", shown_lines + full_lines == 2 * FLOOD),
+        Row("2", "Loss of the program, \"Error 04\" box open during the burst",
+            f"{FLOOD - box_lines} of {number(FLOOD)} not in the run log "
+            f"({during_box} handled while the box was open)", "", None, "0",
+            box_lines == FLOOD and during_box == 0),
+        Row("5", "Resident size after 100,000 transcript lines", f"{resident:.0f} MB", "", None,
+            "≤ 150 MB", resident <= 150),
+        Row("5", "Resident size after 200,000 (the transcript keeps 100,000)",
+            f"{full_resident:.0f} MB", "", None, "≤ 150 MB", full_resident <= 150),
+        Row("5", "Start-up, launch to tray icon, median of 5",
+            f"{start:.3f} s (range {min(starts):.3f} to {max(starts):.3f} s)", "", None,
+            "< 0.5 s", start < 0.5),
+    ]
+    return rows
+
+
+def desktop_tools():
+    return all(shutil.which(tool) for tool in
+               ("Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop"))
+
+
+# --- The table ----------------------------------------------------------------------------------
+
+def machine():
+    cpu = "unknown processor"
+    with open("/proc/cpuinfo") as info:
+        for line in info:
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    with open("/proc/meminfo") as info:
+        memory = int(re.search(r"MemTotal:\s+(\d+)", info.read()).group(1)) / 1024 / 1024
+    qt = subprocess.run(["dpkg-query", "-W", "-f=${Version}", "qt6-base-dev"],
+                        capture_output=True, text=True).stdout or "unknown"
+    compiler = subprocess.run(["c++", "--version"], capture_output=True,
+                              text=True).stdout.splitlines()[0]
+    return (f"{cpu}, {os.cpu_count()} logical processors, {memory:.0f} GB; "
+            f"Linux {platform.release()}; Qt {qt}; {compiler}; "
+            f"net.core.rmem_max {open('/proc/sys/net/core/rmem_max').read().strip()}")
+
+
+def table(rows):
+    header = ["#", "Measure", "Result", "Baseline (same run)", "Ratio", "Target", "Met"]
+    lines = ["| " + " | ".join(header) + " |", "|" + "|".join("---" for _ in header) + "|"]
+    lines += ["| " + " | ".join(row.cells) + " |" for row in rows]
+    return "\n".join(lines)
+
+
+def inside(build, markdown):
+    global BUILD
+    BUILD = build
+    binary = os.path.join(build, "src", "ui", "tavrik-server")
+    rows = []
+    rows += core_rows()
+    notes = []
+    if desktop_tools() and os.path.exists(binary):
+        import desktop_session as e2e
+        bare = statistics.median(bare_rate(e2e.SERVER_PORT)[0] for _ in range(3))
+        rows += program_rows(e2e, binary, bare)
+    else:
+        notes.append("The whole program's rows are missing: no desktop tools or no program.")
+    rows += join_rows(build)
+    rows += searchip_rows(build)
+    rows.sort(key=lambda row: row.cells[0])
+
+    text = "\n".join([
+        f"Machine: {machine()}",
+        f"Floods: {number(FLOOD)} chat datagrams of {DATAGRAM_BYTES} bytes from {SENDER}, "
+        "sent as fast as one sender can.",
+        "",
+        table(rows),
+        *notes,
+    ])
+    print(text)
+    if markdown:
+        with open(markdown, "w") as out:
+            out.write(text + "\n")
+    return 0 if all(row.cells[-1] != "NO" for row in rows) else 1
+
+
+def main():
+    args = sys.argv[1:]
+    markdown = None
+    if "--markdown" in args:
+        at = args.index("--markdown")
+        markdown = os.path.abspath(args[at + 1])
+        del args[at:at + 2]
+    if len(args) == 2 and args[0] == "--inside":
+        return inside(args[1], markdown)
+    if len(args) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    build = os.path.abspath(args[0])
+    if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
+        print("No private network (unshare -n) here: running on the host's loopback.",
+              file=sys.stderr)
+        return inside(build, markdown)
+    argv = [sys.executable, os.path.abspath(__file__), "--inside", build]
+    if markdown:
+        argv += ["--markdown", markdown]
+    return subprocess.run(["unshare", "-n", "sh", "-c",
+                           "ip link set lo up && exec " + shlex.join(argv)]).returncode
+
+
+if __name__ == "__main__":
+    sys.exit(main())
