@@ -28,6 +28,8 @@ CAPTION = "Tavrik Server Edition 1.06"
 SERVER_PORT = 5000
 SERVER_ENTRY = f"Bob/127.0.0.1/{SERVER_PORT}"
 WAIT_SECONDS = 20.0
+# How long a menu and its choice may take before the choice is tried again.
+MENU_SECONDS = 5.0
 PR_SET_PDEATHSIG = 1
 
 
@@ -173,6 +175,22 @@ class Desktop:
     def program_windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         "^tavrik-server$").split()
+
+    def choose_from_menu(self, item, pointing, chosen, attempts=3):
+        """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then takes the
+        menu's first item with the keyboard; gives what `chosen` gives once it took. A loaded
+        machine can map the menu before it holds the keyboard and lose the keys: then, as a
+        person would, close the menu and try again."""
+        for _ in range(attempts):
+            shown = set(self.program_windows())
+            self.run("xdotool", *pointing, "click", "3")
+            try:
+                wait_for("the menu", lambda: set(self.program_windows()) - shown, MENU_SECONDS)
+                self.key("Down", "Return")
+                return wait_for(item, chosen, MENU_SECONDS)
+            except Failure:
+                self.key("Escape")
+        raise Failure(f"{item} could not be chosen from the menu in {attempts} tries")
 
     def double_click(self, point):
         self.run("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "--repeat", "2",
@@ -323,11 +341,8 @@ def session(binary, work_dir, desktop):
     wait_for("the restored window", lambda: desktop.active_window() == window)
     desktop.key("ctrl+q")
     wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
-    shown = set(desktop.program_windows())
-    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
-    wait_for("the icon menu", lambda: set(desktop.program_windows()) - shown)
-    desktop.key("Down", "Return")
-    wait_for("Window Show", lambda: desktop.visible_window(STARTED_CAPTION) == window)
+    desktop.choose_from_menu("Window Show", ["mousemove", str(icon[0]), str(icon[1])],
+                             lambda: desktop.visible_window(STARTED_CAPTION) == window)
     wait_for("the window in the normal state", lambda: desktop.wm_state(window) == "Normal")
 
     desktop.run("wmctrl", "-i", "-c", hex(window))
@@ -391,12 +406,9 @@ def admission_edit_session(binary, work_dir, desktop):
     geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
     width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
     free = (round(600 * width / 7995), round(470 * width / 7995))
-    shown = set(desktop.program_windows())
-    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
-                "click", "3")
-    wait_for("the pop-up menu", lambda: set(desktop.program_windows()) - shown)
-    desktop.key("Down", "Return")
-    settings = wait_for("the settings window", lambda: desktop.visible_window("Setting"))
+    settings = desktop.choose_from_menu(
+        "Setting", ["mousemove", "--window", str(window), str(free[0]), str(free[1])],
+        lambda: desktop.visible_window("Setting"))
     desktop.activate(settings)
     expect("the settings window's corner", desktop.frame_origin(settings),
            desktop.frame_origin(window))
