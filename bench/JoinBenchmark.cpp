@@ -19,7 +19,6 @@
 #include <QHostAddress>
 #include <QTemporaryDir>
 #include <QUdpSocket>
-#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,6 @@
 // The admission lookup on a full file of 998 records, against one read of that file.
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "admission/AdmissionFile.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
@@ -21,9 +21,7 @@ public:
     FullFile() : m_file(QDir(m_folder.path())) {
         QByteArray bytes;
         for (int n = 1; n <= AdmissionFile::kCapacity; ++n) {
-            QByteArray record(2, '\0');
-            qToLittleEndian(static_cast<qint16>(n), record.data());
-            bytes += record + AdmissionFile::fitAddress(addressAt(n)) + '/';
+            bytes += AdmissionRecordBytes::live(static_cast<qint16>(n), addressAt(n).toLatin1());
         }
         QFile file(m_file.filePath());
         file.open(QIODevice::WriteOnly);

@@ -3,6 +3,7 @@
 //
 // Input: the address (CP932) up to the first line feed, then the contents of "Entry.ZQV".
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "FuzzSupport.h"
 #include "admission/AdmissionFile.h"
@@ -99,9 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(admission.writeRecord(n, entered).ok());
         const qsizetype offset = qsizetype(n - 1) * kSize;
         written = contents.leftJustified(std::max(offset, contents.size()), '\0');
-        QByteArray record(2, '\0');
-        qToLittleEndian(static_cast<qint16>(n), record.data());
-        written.replace(offset, kSize, record + key + '/');
+        written.replace(offset, kSize, AdmissionRecordBytes::live(static_cast<qint16>(n), key));
         FUZZ_CHECK(readWholeFile(admission.filePath()) == written);
         const Result<AdmissionLookup> found = admission.SearchIP(view, address);
         FUZZ_CHECK(found.ok() && found.value().lookupOutcome == AdmissionFile::kListed &&

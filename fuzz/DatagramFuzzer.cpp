@@ -6,6 +6,7 @@
 // goes to a loopback address: admission needs the entry's address to be the source, and a
 // refusal goes back to the source.
 
+#include "AdmissionRecordBytes.h"
 #include "FakeServerView.h"
 #include "FuzzSupport.h"
 #include "admission/AdmissionFile.h"
@@ -22,7 +23,6 @@
 #include <QHostAddress>
 #include <QNetworkProxyFactory>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <cstdint>
 
@@ -33,16 +33,10 @@ constexpr char kSeparator = '\xFF';
 const QStringList kListed = {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3"),
                              QStringLiteral("127.0.0.5")};
 
-QByteArray record(qint16 number, const QByteArray& address, char separator) {
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(number, bytes.data());
-    return bytes + address.leftJustified(15, ' ') + separator;
-}
-
 // 127.0.0.2 and .3 live, .4 deleted, .5 live behind it.
 QByteArray admissionFile() {
-    return record(1, "127.0.0.2", '/') + record(2, "127.0.0.3", '/') +
-           record(999, QByteArray(), ' ') + record(4, "127.0.0.5", '/');
+    using namespace AdmissionRecordBytes;
+    return live(1, "127.0.0.2") + live(2, "127.0.0.3") + deleted() + live(4, "127.0.0.5");
 }
 
 int membersOf(const Roster& roster, const UserEntry& leaving) {

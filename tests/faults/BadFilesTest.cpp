@@ -2,8 +2,10 @@
 // an admission file that is a folder, unreadable, cut or full, and run counters of odd lengths.
 // The server starts and runs in every case; what cannot work is reported, never a crash.
 
+#include "AdmissionRecordBytes.h"
 #include "EventLoop.h"
 #include "FakeServerView.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "UdpClient.h"
@@ -13,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,15 @@ namespace {
 
 const QString kRefusal = QStringLiteral("\u00D7\u00D7\u00D7You Were Refused Conection .");
 
-QByteArray record(qint16 number, const QByteArray& address) {
-    QByteArray bytes(2, '\0');
-    qToLittleEndian(number, bytes.data());
-    return bytes + address.leftJustified(15, ' ') + '/';
-}
+using AdmissionRecordBytes::live;
 
 // 998 live records, none of them 127.0.0.2 unless it is put last.
 QByteArray fullFile(bool ann998) {
     QByteArray bytes;
     for (qint16 n = 1; n < 998; ++n) {
-        bytes +=
-            record(n, "10.9." + QByteArray::number(n / 256) + '.' + QByteArray::number(n % 256));
+        bytes += live(n, "10.9." + QByteArray::number(n / 256) + '.' + QByteArray::number(n % 256));
     }
-    return bytes + record(998, ann998 ? "127.0.0.2" : "10.9.9.9");
+    return bytes + live(998, ann998 ? "127.0.0.2" : "10.9.9.9");
 }
 
 // What the file system must refuse; root reads and writes anything.
@@ -80,15 +76,6 @@ protected:
 
     quint16 port() const { return static_cast<quint16>(endpoint.localPort()); }
     QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
-    void write(const QString& name, const QByteArray& bytes) {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-    QByteArray read(const QString& name) const {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     QString annEntry() const { return ann.entry(QStringLiteral("Ann")); }
 
     QTemporaryDir m_dir;
@@ -137,9 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Root cannot make a folder where a file stands either.
         FolderRow{"PathIsAFile",
                   [](const QDir& dir) {
-                      QFile file(dir.filePath(QStringLiteral("work")));
-                      file.open(QIODevice::WriteOnly);
-                      return file.fileName();
+                      writeFile(dir.filePath(QStringLiteral("work")), QByteArray());
+                      return dir.filePath(QStringLiteral("work"));
                   }},
         FolderRow{"Missing", [](const QDir& dir) { return dir.filePath(QStringLiteral("gone")); }},
         FolderRow{"ReadOnly",
@@ -199,12 +185,6 @@ TEST_P(BadAdmissionFileTest, AJoinFromAnnIsAdmittedRefusedOrReported) {
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, BadAdmissionFileTest,
     testing::Values(
@@ -214,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {QStringLiteral("Error 04")}},
         AdmissionRow{"Unreadable",
                      [](const QString& path) {
-                         writeBytes(path, record(1, "127.0.0.2"));
+                         writeFile(path, live(1, "127.0.0.2"));
                          QFile::setPermissions(path, QFile::WriteOwner);
                      },
                      Reply::None,
@@ -222,34 +202,33 @@ INSTANTIATE_TEST_SUITE_P(
                      true},
         // The missing bytes of a short last record read as zero.
         AdmissionRow{"LastRecordWithoutItsSeparator",
-                     [](const QString& path) { writeBytes(path, record(1, "127.0.0.2").left(17)); },
+                     [](const QString& path) { writeFile(path, live(1, "127.0.0.2").left(17)); },
                      Reply::Server,
                      {}},
         AdmissionRow{"LastRecordCutInItsAddress",
                      [](const QString& path) {
-                         writeBytes(path, record(1, "127.0.0.3") + record(2, "127.0.0.2").left(10));
+                         writeFile(path, live(1, "127.0.0.3") + live(2, "127.0.0.2").left(10));
                      },
                      Reply::Refusal,
                      {}},
         AdmissionRow{"OneByteBehindTheRecords",
-                     [](const QString& path) { writeBytes(path, record(1, "127.0.0.3") + "\x01"); },
+                     [](const QString& path) { writeFile(path, live(1, "127.0.0.3") + "\x01"); },
                      Reply::Refusal,
                      {}},
         AdmissionRow{"FullWithoutTheAddress",
-                     [](const QString& path) { writeBytes(path, fullFile(false)); },
+                     [](const QString& path) { writeFile(path, fullFile(false)); },
                      Reply::Refusal,
                      {QStringLiteral("Caution")}},
         AdmissionRow{"FullWithTheAddressLast",
-                     [](const QString& path) { writeBytes(path, fullFile(true)); },
+                     [](const QString& path) { writeFile(path, fullFile(true)); },
                      Reply::Server,
                      {}},
         // Records behind the 998th are never looked at.
-        AdmissionRow{"LongerThan998Records",
-                     [](const QString& path) {
-                         writeBytes(path, fullFile(false) + record(999, "127.0.0.2"));
-                     },
-                     Reply::Refusal,
-                     {QStringLiteral("Caution")}}),
+        AdmissionRow{
+            "LongerThan998Records",
+            [](const QString& path) { writeFile(path, fullFile(false) + live(999, "127.0.0.2")); },
+            Reply::Refusal,
+            {QStringLiteral("Caution")}}),
     RowName());
 
 // --- The run counter ---------------------------------------------------------------------------
@@ -269,15 +248,15 @@ class RunCounterLengthTest : public BadFileFixture,
 
 TEST_P(RunCounterLengthTest, GivesTheRunItsNumberAndItsLog) {
     const CounterRow& row = GetParam();
-    write(QStringLiteral("Log.ZQV"), row.counter);
+    writeFile(path(QStringLiteral("Log.ZQV")), row.counter);
     startIn(m_dir.path());
     EXPECT_EQ(loadBoxes, QStringList{});
     EXPECT_EQ(server->runLog().runNumber(), row.run);
     send(QStringLiteral("Hello"));
     server->runLog().closeRunLog();
 
-    EXPECT_EQ(read(QStringLiteral("Log.ZQV")), row.counterAfter);
-    const QByteArray log = read(QStringLiteral("Log%1.Log").arg(row.run));
+    EXPECT_EQ(readFile(path(QStringLiteral("Log.ZQV"))), row.counterAfter);
+    const QByteArray log = readFile(path(QStringLiteral("Log%1.Log").arg(row.run)));
     EXPECT_TRUE(log.startsWith("1 ")) << log.toStdString();
     EXPECT_TRUE(log.endsWith(" next\r\n")) << log.toStdString();
     EXPECT_EQ(log.count("\r\n"), 2);

@@ -3,13 +3,13 @@
 
 #include "EventLoop.h"
 #include "FakeServerView.h"
+#include "FileBytes.h"
 #include "QtPrinters.h"
 #include "UdpClient.h"
 #include "core/ChatServer.h"
 #include "net/UdpEndpoint.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -114,10 +114,9 @@ protected:
 
     QStringList logTexts() {
         server->runLog().closeRunLog();
-        QFile file(QDir(m_dir.path()).filePath(server->runLog().logFileName()));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         QStringList texts;
-        for (const QByteArray& line : file.readAll().split('\n')) {
+        const QString log = QDir(m_dir.path()).filePath(server->runLog().logFileName());
+        for (const QByteArray& line : readFile(log).split('\n')) {
             if (const qsizetype at = line.indexOf("chat "); at >= 0) {
                 texts << QString::fromLatin1(line.mid(at).trimmed());
             }
