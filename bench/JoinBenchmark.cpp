@@ -13,7 +13,6 @@
 #include "net/UdpEndpoint.h"
 #include "text/Cp932.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -211,11 +210,3 @@ void BM_BareSends2001(benchmark::State& state) {
 BENCHMARK(BM_BareSends2001)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 #include "FakeServerView.h"
 #include "admission/AdmissionFile.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -83,11 +82,3 @@ void BM_ReadFile(benchmark::State& state) {
 BENCHMARK(BM_ReadFile);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
