@@ -1,10 +1,8 @@
 // The chat core receiving a flood, with a recording view in place of the window: the real
 // endpoint, dispatcher and run log in a fresh folder. Stands in for the whole program where no
 // desktop is at hand, and shows what the core alone can carry.
-// Usage: bench_core_chat PORT COUNT IDLE_MS [error-box]
+// Usage: bench_core_chat PORT COUNT IDLE_MS
 // Prints "ready" once started; ends after COUNT chat datagrams or IDLE_MS without progress.
-// With error-box, the first datagram's "Error 04" box stays open until the arrivals have paused
-// for IDLE_MS, as an operator would leave it open during a burst.
 
 #include "FakeServerView.h"
 #include "core/ChatServer.h"
@@ -12,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QTemporaryDir>
@@ -51,13 +48,12 @@ long countLines(const QString& path) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS [error-box]\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS\n", argv[0]);
         return 2;
     }
     const long count = std::atol(argv[2]);
     const int idleMs = std::atoi(argv[3]);
-    const bool errorBox = argc > 4 && QByteArray(argv[4]) == "error-box";
 
     QTemporaryDir folder;
     CountingView view;
@@ -72,28 +68,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the server does not start on port %s\n", argv[1]);
         return 1;
     }
-
-    // Arrivals, as the endpoint reads them from the socket.
-    qint64 lastArrivalNs = 0;
-    QObject::connect(&endpoint, &UdpEndpoint::dataArrival,
-                     [&] { lastArrivalNs = view.clock.nsecsElapsed(); });
-    long boxes = 0;
-    view.onBox = [&](const FakeServerView::Box& box) {
-        if (!errorBox || box.title != QStringLiteral("Error 04")) {
-            return;
-        }
-        ++boxes;
-        QEventLoop open;
-        QTimer check;
-        QObject::connect(&check, &QTimer::timeout, [&] {
-            if (lastArrivalNs > 0 &&
-                view.clock.nsecsElapsed() - lastArrivalNs > idleMs * 1000000LL) {
-                open.quit();
-            }
-        });
-        check.start(10);
-        open.exec();
-    };
 
     std::printf("ready\n");
     std::fflush(stdout);
@@ -114,7 +88,7 @@ int main(int argc, char** argv) {
 
     server.runLog().closeRunLog();
     const long logged = countLines(QDir(folder.path()).filePath(server.runLog().logFileName()));
-    std::printf("handled %ld seconds %.6f logged %ld boxes %ld\n", view.handled,
-                double(view.lastNs - view.firstNs) / 1e9, logged, boxes);
+    std::printf("handled %ld seconds %.6f logged %ld\n", view.handled,
+                double(view.lastNs - view.firstNs) / 1e9, logged);
     return 0;
 }
