@@ -62,14 +62,17 @@ def number(value, digits=0):
 # --- Google Benchmark -----------------------------------------------------------------------
 
 def google_benchmark(binary):
-    """Real time in microseconds of each benchmark, by name."""
-    out = run([binary, "--benchmark_format=json", "--benchmark_min_time=1"])
+    """Median real time in microseconds of each benchmark over five repetitions, by name."""
+    out = run([binary, "--benchmark_format=json", "--benchmark_min_time=0.5",
+               "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"])
     times = {}
     for bench in json.loads(out)["benchmarks"]:
         if bench.get("error_occurred"):
             raise RuntimeError(f"{bench['name']}: {bench.get('error_message')}")
+        if bench.get("aggregate_name") != "median":
+            continue
         scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[bench["time_unit"]]
-        times[bench["name"].split("/")[0]] = bench["real_time"] * scale
+        times[bench["run_name"].split("/")[0]] = bench["real_time"] * scale
     return times
 
 
@@ -77,7 +80,8 @@ def join_rows(build):
     times = google_benchmark(build_path(build, "bench_join"))
     join, bare = times["BM_Join1000Members"], times["BM_BareSends2001"]
     ratio = join / bare
-    return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams",
+    return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams, "
+                "median of 5",
                 f"{number(join / 1000, 2)} ms", f"2,001 bare sends: {number(bare / 1000, 2)} ms",
                 ratio, "≤ 1.5", ratio <= 1.5)]
 
@@ -89,7 +93,7 @@ def searchip_rows(build):
     for name, label in (("BM_SearchIP_Absent", "absent"),
                         ("BM_SearchIP_AtRecord998", "at record 998")):
         ratio = times[name] / read
-        rows.append(Row("4", f"`SearchIP` on a full file of 998 records, address {label}",
+        rows.append(Row("4", f"`SearchIP` on a full file of 998 records, address {label}, median of 5",
                         f"{number(times[name], 1)} µs", f"one read of the file: {number(read, 1)} µs",
                         ratio, "≤ 2", ratio <= 2))
     return rows
@@ -170,7 +174,8 @@ class LogWatch:
         except FileNotFoundError:
             return self.lines
         self.offset += len(chunk)
-        self.lines += chunk.count(b"\r\n")
+        # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end.
+        self.lines += chunk.count(b"\n")
         return self.lines
 
     def flood(self, port, expected=FLOOD):
