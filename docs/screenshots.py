@@ -7,7 +7,6 @@ harness).
 """
 
 import os
-import re
 import subprocess
 import sys
 
@@ -61,16 +60,8 @@ def pictures(binary, work_dir, desktop):
     desktop.key("Tab", "Tab", "Tab")
     shoot(desktop, window, "main-window.png")
 
-    # The settings window from the window's pop-up menu, on a free part of the window between
-    # the handle and the message rows.
-    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
-    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
-    free = (round(600 * width / 7995), round(470 * width / 7995))
-    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
-                "click", "3")
-    wait_for("the pop-up menu", lambda: len(desktop.program_windows()) > 1)
-    desktop.key("Down", "Return")
-    settings = wait_for("the settings window", lambda: desktop.visible_window("Setting"))
+    # The settings window from the window's pop-up menu.
+    settings = desktop.open_settings(window)
     desktop.activate(settings)
     shoot(desktop, settings, "settings-inform.png")
     desktop.key("Right", "Tab")

@@ -177,20 +177,39 @@ class Desktop:
                         "^tavrik-server$").split()
 
     def choose_from_menu(self, item, pointing, chosen, attempts=3):
-        """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then takes the
-        menu's first item with the keyboard; gives what `chosen` gives once it took. A loaded
-        machine can map the menu before it holds the keyboard and lose the keys: then, as a
-        person would, close the menu and try again."""
+        """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the
+        menu's first item; gives what `chosen` gives once it took. On a loaded machine a menu
+        can fail to take its click: then, as a person would, close it and try again."""
         for _ in range(attempts):
             shown = set(self.program_windows())
             self.run("xdotool", *pointing, "click", "3")
             try:
-                wait_for("the menu", lambda: set(self.program_windows()) - shown, MENU_SECONDS)
-                self.key("Down", "Return")
+                menu = wait_for("the menu", lambda: set(self.program_windows()) - shown,
+                                MENU_SECONDS)
+                left, top, width, _ = self.geometry(int(min(menu)))
+                self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10),
+                         "click", "1")
                 return wait_for(item, chosen, MENU_SECONDS)
-            except Failure:
+            except Failure as failure:
+                print(f"{item}: {failure}; trying again", file=sys.stderr)
                 self.key("Escape")
         raise Failure(f"{item} could not be chosen from the menu in {attempts} tries")
+
+    def geometry(self, window):
+        """Left, top, width and height of a window on the screen."""
+        info = self.run("xwininfo", "-id", str(window))
+        return tuple(int(re.search(pattern + r":\s+(-?\d+)", info).group(1)) for pattern in
+                     ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def open_settings(self, window):
+        """The settings window, from the pop-up menu of a right-click on a free part of the main
+        window, between the handle and the message rows."""
+        geometry = self.run("xdotool", "getwindowgeometry", str(window))
+        width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
+        free = (round(600 * width / 7995), round(470 * width / 7995))
+        return self.choose_from_menu(
+            "Setting", ["mousemove", "--window", str(window), str(free[0]), str(free[1])],
+            lambda: self.visible_window("Setting"))
 
     def double_click(self, point):
         self.run("xdotool", "mousemove", str(point[0]), str(point[1]), "click", "--repeat", "2",
@@ -402,13 +421,7 @@ def admission_edit_session(binary, work_dir, desktop):
 
     # Moved away from where both windows first stand, so that the settings window must follow.
     desktop.run("xdotool", "windowmove", "--sync", str(window), "100", "60")
-    # A right-click on a free part of the window, between the handle and the message rows.
-    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
-    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
-    free = (round(600 * width / 7995), round(470 * width / 7995))
-    settings = desktop.choose_from_menu(
-        "Setting", ["mousemove", "--window", str(window), str(free[0]), str(free[1])],
-        lambda: desktop.visible_window("Setting"))
+    settings = desktop.open_settings(window)
     desktop.activate(settings)
     expect("the settings window's corner", desktop.frame_origin(settings),
            desktop.frame_origin(window))
