@@ -392,7 +392,8 @@ def inside(build, markdown):
     global BUILD
     BUILD = build
     binary = os.path.join(build, "src", "ui", "tavrik-server")
-    rows = []
+    # The short, quiet measures first, before the floods have filled the page cache.
+    rows = join_rows(build) + searchip_rows(build)
     rows += core_rows()
     notes = []
     if desktop_tools() and os.path.exists(binary):
@@ -401,8 +402,6 @@ def inside(build, markdown):
         rows += program_rows(e2e, binary, bare)
     else:
         notes.append("The whole program's rows are missing: no desktop tools or no program.")
-    rows += join_rows(build)
-    rows += searchip_rows(build)
     rows.sort(key=lambda row: row.cells[0])
 
     text = "\n".join([
