@@ -233,22 +233,9 @@ def start_up_seconds(e2e, desktop, binary, log_dir, runs=5):
     return times
 
 
-def open_settings(e2e, desktop, window):
-    """The "Setting" item of the window's pop-up menu, from a free part of the window."""
-    geometry = desktop.run("xdotool", "getwindowgeometry", str(window))
-    width = int(re.search(r"Geometry: (\d+)x", geometry).group(1))
-    free = (round(600 * width / 7995), round(470 * width / 7995))
-    shown = set(desktop.program_windows())
-    desktop.run("xdotool", "mousemove", "--window", str(window), str(free[0]), str(free[1]),
-                "click", "3")
-    e2e.wait_for("the pop-up menu", lambda: set(desktop.program_windows()) - shown)
-    desktop.key("Down", "Return")
-    return e2e.wait_for("the settings window", lambda: desktop.visible_window("Setting"))
-
-
 def quiet_mode(e2e, desktop, window):
     """Inform mode 2, so that arrivals leave a hidden window hidden."""
-    settings = open_settings(e2e, desktop, window)
+    settings = desktop.open_settings(window)
     desktop.activate(settings)
     # The middle of "Not Inform You When Get Message", at 780,1440 twips, 1815 by 420.
     x, y = round((780 + 1815 / 2) / 15), round((1440 + 420 / 2) / 15)
