@@ -11,7 +11,8 @@ std::optional<UserEntry> Extraction(const QString& entryText) {
         return std::nullopt;
     }
     bool isNumber = false;
-    // Like the original's conversion: blanks around the number and a sign are accepted.
+    // A plain decimal conversion: blanks around the number and a sign are accepted; a
+    // negative or too large port then fails at the send.
     const qint32 port = entryText.mid(last + 1).toInt(&isNumber, 10);
     if (!isNumber) {
         return std::nullopt;
