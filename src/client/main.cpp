@@ -10,7 +10,6 @@
 #include <QFile>
 
 #include <unistd.h>
-#include <cstdio>
 
 int main(int argc, char** argv) {
     // Before any thread exists, so that every thread leaves these signals to the signalfd.
@@ -18,8 +17,8 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QFile output;
     QFile errors;
-    output.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    errors.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const ClientOptions options = ClientOptions::parse(app.arguments());
     if (options.help) {

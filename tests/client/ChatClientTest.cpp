@@ -171,6 +171,10 @@ struct EndingRow {
     QString shown;
 };
 
+void PrintTo(const EndingRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class SessionEndTest : public ChatClientTest, public testing::WithParamInterface<EndingRow> {};
 
 TEST_P(SessionEndTest, EndsWithItsStatusAndSaysWhy) {
