@@ -214,7 +214,7 @@ void ChatClient::send(const QString& text) {
             continue;
         }
         anySelected = true;
-        const bool isServer = number == 0;
+        const bool isServer = m_members.isServer(member.entry.text);
         const Outcome sent =
             m_socket.send(datagram, isServer ? m_settings.serverAddress : member.entry.address,
                           isServer ? m_settings.serverPort : member.entry.port);

@@ -2,11 +2,19 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+
+#include <fcntl.h>
 
 #include <unistd.h>
 
 LineInput::LineInput(int fd, QObject* parent) : QObject(parent), m_fd(fd) {
+    // A closed standard input (started without one) is an input that has ended.
+    if (::fcntl(fd, F_GETFD) == -1) {
+        QMetaObject::invokeMethod(this, &LineInput::ended, Qt::QueuedConnection);
+        return;
+    }
     m_notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
     connect(m_notifier.get(), &QSocketNotifier::activated, this, &LineInput::readAvailable);
 }

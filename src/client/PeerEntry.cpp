@@ -2,6 +2,8 @@
 
 #include "net/LocalAddress.h"
 
+#include <algorithm>
+
 std::optional<PeerEntry> PeerEntry::parse(const QString& text) {
     const qsizetype first = text.indexOf('/');
     const qsizetype last = text.lastIndexOf('/');

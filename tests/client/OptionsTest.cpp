@@ -150,4 +150,15 @@ TEST_F(LineInputTest, AnOverlongLineIsCut) {
     EXPECT_EQ(m_lines, (QStringList{QString(LineInput::kMostLineBytes, 'x'), "next"}));
 }
 
+// Started without a standard input: the input has ended, so the client leaves after the join.
+TEST(ClosedLineInputTest, HasEndedAtOnce) {
+    int unused[2];
+    ASSERT_EQ(::pipe(unused), 0);
+    ::close(unused[0]);
+    ::close(unused[1]);
+    LineInput input(unused[0]);
+    QSignalSpy ended(&input, &LineInput::ended);
+    EXPECT_TRUE(ended.wait(5000));
+}
+
 }  // namespace
