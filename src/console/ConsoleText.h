@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/VisibleText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,8 +12,8 @@ namespace ConsoleText {
 // A break at the very end starts no further line.
 QStringList lines(const QString& text);
 
-// The line with every control character made visible (^[ for ESC, ^? for DEL, U+FFFD for the
-// C1 controls), so that text from the network can not steer the operator's terminal.
-QString printable(const QString& line);
+// Control characters from the network made visible; it lives with the codec so that the
+// client shows them alike.
+using VisibleText::printable;
 
 }  // namespace ConsoleText

@@ -25,7 +25,8 @@ for path in ./usr/bin/tavrik-server ./usr/share/applications/tavrik-server.deskt
     ./usr/share/icons/hicolor/16x16/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/32x32/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/48x48/apps/tavrik-server.png \
-    ./usr/share/icons/hicolor/scalable/apps/tavrik-server.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/tavrik-server.svg \
+    ./usr/bin/tavrik-client ./usr/share/man/man1/tavrik-client.1; do
     grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
 echo "built $(basename "$deb")"

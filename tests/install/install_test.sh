@@ -40,4 +40,12 @@ mkdir "$work/elsewhere"
 [ -f "$data_home/tavrik-server/Log.ZQV" ] || fail "no run counter in $data_home/tavrik-server"
 [ -f "$data_home/tavrik-server/Log1.Log" ] || fail "no run log in $data_home/tavrik-server"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
+
+# The console client answers --help, and its manual page reads without warnings.
+client=$prefix/bin/tavrik-client
+"$client" --help | grep -q '^Usage: tavrik-client --server' || fail "$client gives no usage"
+page=$prefix/share/man/man1/tavrik-client.1
+[ -f "$page" ] || fail "no manual page at $page"
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
 echo "installed and started from $prefix"

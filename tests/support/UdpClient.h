@@ -31,6 +31,10 @@ public:
     void send(const QString& text, quint16 serverPort) {
         sendBytes(Cp932::encode(text), serverPort);
     }
+    // To any loopback address, where the peer is another client.
+    void sendTo(const QString& text, const QString& address, quint16 port) {
+        m_socket.writeDatagram(Cp932::encode(text), QHostAddress(address), port);
+    }
     void sendBytes(const QByteArray& bytes, quint16 serverPort) {
         m_socket.writeDatagram(bytes, QHostAddress::LocalHost, serverPort);
     }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks for; `error` is empty when it makes sense.
+struct ClientOptions {
+    // The server's boxes: a handle of at most 10 characters, an address of at most 15.
+    static constexpr qsizetype kHandleLimit = 10;
+    // The server has no port of its own; this is the one the examples use.
+    static constexpr quint16 kDefaultServerPort = 5000;
+
+    bool help = false;
+    QString serverAddress;
+    quint16 serverPort = kDefaultServerPort;
+    QString handle;
+    // 0: any free port.
+    quint16 port = 0;
+    // Empty: the host's own address, found as the server finds its own.
+    QString address;
+    QString error;
+
+    // `arguments` with the program's name first, as QCoreApplication::arguments() has them.
+    static ClientOptions parse(const QStringList& arguments);
+    static QString usage();
+};

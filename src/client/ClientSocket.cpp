@@ -1,0 +1,35 @@
+#include "client/ClientSocket.h"
+
+#include "text/Cp932.h"
+
+#include <QNetworkDatagram>
+
+ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {
+    connect(&m_socket, &QUdpSocket::readyRead, this, &ClientSocket::readPending);
+}
+
+Outcome ClientSocket::bind(const QString& address, quint16 port) {
+    // No address sharing: a port in use must fail, never be split with another program.
+    if (!m_socket.bind(QHostAddress(address), port, QAbstractSocket::DontShareAddress)) {
+        return Outcome::failure(m_socket.errorString());
+    }
+    return Outcome::success();
+}
+
+Outcome ClientSocket::send(const QString& text, const QString& address, quint16 port) {
+    const QByteArray bytes = Cp932::encode(text);
+    if (m_socket.writeDatagram(bytes, QHostAddress(address), port) != bytes.size()) {
+        return Outcome::failure(m_socket.errorString());
+    }
+    return Outcome::success();
+}
+
+void ClientSocket::readPending() {
+    while (m_socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_socket.receiveDatagram();
+        // A peer that is gone can leave an error instead of a datagram; it carries no text.
+        if (datagram.isValid()) {
+            emit arrived(Cp932::decode(datagram.data()));
+        }
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// One member as the server names it: handle/address/port. Only entries a datagram can be sent
+// to are taken: a dotted IPv4 address and a port from 1 to 65535.
+struct PeerEntry {
+    // Longer than the server's boxes make one (10 + 1 + 15 + 1 + 5) with room for clients that
+    // allow longer handles; it bounds what the member list keeps.
+    static constexpr qsizetype kMostLength = 64;
+
+    // The entry exactly as it came; entries are compared as whole texts.
+    QString text;
+    QString handle;
+    QString address;
+    quint16 port = 0;
+
+    // The handle runs to the first "/", the port from the last one.
+    static std::optional<PeerEntry> parse(const QString& text);
+    static QString make(const QString& handle, const QString& address, quint16 port);
+};
