@@ -7,13 +7,14 @@
 
 // A ServerView that records what the core asks of the window. Boxes are answered by the test:
 // `onBox` runs while a box is "open" (it may spin the event loop), and a question is answered
-// with `answerYes`.
+// with `answerYes`. A notice is recorded with the boxes and returns at once, as on the window.
 class FakeServerView : public ServerView {
 public:
     struct Box {
         QString text;
         QString title;
         bool question = false;
+        bool notice = false;
     };
 
     QString handleText() const override { return handle; }
@@ -27,6 +28,9 @@ public:
     void focusMessage() override { ++focusMessageCount; }
     void bringForward() override { ++bringForwardCount; }
     void showInformation(const QString& text, const QString& title) override;
+    void showNotice(const QString& text, const QString& title) override {
+        boxes.push_back({text, title, false, true});
+    }
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override { programEnded = true; }
 
