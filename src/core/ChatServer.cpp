@@ -31,7 +31,10 @@ void ChatServer::onWindowClose() {
     ::onWindowClose(m_view, m_endpoint, m_roster, m_runLog);
 }
 
+// Chosen while a handling waits in a box, End asks its question once that handling is over.
 void ChatServer::endServer() {
-    const DeferredClose::Scope command(m_closing);
-    ::endServer(m_view, m_endpoint, m_roster);
+    m_closing.requestUnlessClosing([this] {
+        const DeferredClose::Scope command(m_closing);
+        ::endServer(m_view, m_endpoint, m_roster);
+    });
 }

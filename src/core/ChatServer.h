@@ -28,7 +28,8 @@ public:
     void sendChat();
     // The main window closes: shutdown notices, run log closed, end of the program.
     void onWindowClose();
-    // The tray menu's End: asks first when members are present.
+    // The tray menu's End: asks first when members are present; while a handling waits in a
+    // box, once it has returned.
     void endServer();
     // The ending asked for from outside a handling (a termination signal): `close` runs now, or
     // once the handling of arrivals or the operator's command that is waiting in a box has

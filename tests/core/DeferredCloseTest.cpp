@@ -1,3 +1,4 @@
+#include "RowName.h"
 #include "core/DeferredClose.h"
 #include "support/CoreFixture.h"
 
@@ -5,30 +6,59 @@
 
 namespace {
 
-TEST(DeferredClose, OutsideEveryScopeTheCloseRunsAtOnce) {
+TEST(DeferredClose, OutsideEveryScopeEitherEndingRunsAtOnce) {
     DeferredClose closing;
-    int closes = 0;
-    EXPECT_TRUE(closing.request([&] { ++closes; }));
-    EXPECT_EQ(closes, 1);
+    QStringList ran;
+    EXPECT_TRUE(closing.request([&] { ran << "close"; }));
+    closing.requestUnlessClosing([&] { ran << "end"; });
+    EXPECT_EQ(ran, (QStringList{"close", "end"}));
 }
 
-// A box inside a box: the ending waits for the outermost handling, and runs once.
-TEST(DeferredClose, InsideScopesTheLastRequestRunsOnceWhenTheOutermostEnds) {
+struct KeptRow {
+    std::string name;
+    // In order: "c" + label for a close request, "e" + label for an End.
+    QStringList requests;
+    QStringList ran;
+};
+void PrintTo(const KeptRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class KeptEndingTest : public testing::TestWithParam<KeptRow> {};
+
+// Requests during a box inside a box: nothing runs before the outermost handling is over, then
+// one ending, once.
+TEST_P(KeptEndingTest, RunsOnceWhenTheOutermostHandlingHasEnded) {
     DeferredClose closing;
-    QStringList closes;
+    QStringList ran;
     {
         const DeferredClose::Scope outer(closing);
         {
             const DeferredClose::Scope inner(closing);
-            EXPECT_FALSE(closing.request([&] { closes << "first"; }));
+            for (const QString& request : GetParam().requests) {
+                const auto ending = [&ran, label = request.mid(1)] { ran << label; };
+                if (request.startsWith('c')) {
+                    EXPECT_FALSE(closing.request(ending));
+                } else {
+                    closing.requestUnlessClosing(ending);
+                }
+            }
         }
-        EXPECT_TRUE(closes.isEmpty()) << "ran inside the outer handling";
-        EXPECT_FALSE(closing.request([&] { closes << "second"; }));
+        EXPECT_TRUE(ran.isEmpty()) << "ran inside the outer handling";
     }
-    EXPECT_EQ(closes, QStringList{"second"});
+    EXPECT_EQ(ran, GetParam().ran);
     const DeferredClose::Scope later(closing);
-    EXPECT_EQ(closes, QStringList{"second"});
+    EXPECT_EQ(ran, GetParam().ran);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptEndingTest,
+    testing::Values(KeptRow{"OneClose", {"c1"}, {"1"}},
+                    KeptRow{"ALaterCloseTakesThePlaceOfAnEarlierOne", {"c1", "c2"}, {"2"}},
+                    KeptRow{"AnEndAlone", {"e1"}, {"1"}},
+                    KeptRow{"ACloseTakesThePlaceOfAnEnd", {"e1", "c2"}, {"2"}},
+                    KeptRow{"AnEndNeverTakesThePlaceOfAClose", {"c1", "e2"}, {"1"}}),
+    RowName());
 
 using ClosingTest = CoreFixture;
 
@@ -51,6 +81,25 @@ TEST_F(ClosingTest, ARequestWhileACommandWaitsInItsBoxEndsTheServerAfterTheComma
 
     EXPECT_FALSE(ranAtOnce);
     EXPECT_EQ(focusAtEnd, 1);
+    EXPECT_TRUE(view.programEnded);
+    EXPECT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{"Kill" + ownEntry()});
+}
+
+// The tray's End while the operator's box is open: its question comes once the box is answered.
+TEST_F(ClosingTest, EndChosenWhileACommandWaitsInItsBoxAsksAfterTheCommand) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    roster().add(ann.entry("Ann"));
+    view.onBox = [&](const FakeServerView::Box& box) {
+        if (!box.question) {
+            server->endServer();
+            EXPECT_EQ(view.boxTitles(), QStringList{"Error 03"});
+        }
+    };
+
+    server->sendChat();
+
+    EXPECT_EQ(view.boxTitles(), (QStringList{"Error 03", "Please Wait !"}));
     EXPECT_TRUE(view.programEnded);
     EXPECT_TRUE(ann.waitFor(1));
     EXPECT_EQ(ann.received(), QStringList{"Kill" + ownEntry()});
