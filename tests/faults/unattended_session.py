@@ -18,7 +18,6 @@ the main window shown and nobody to click a box:
 
 import os
 import signal
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
@@ -78,11 +77,7 @@ def session(binary, work_dir, desktop):
     e2e.expect("the Error 04 boxes on the screen", len(boxes(desktop, "Error 04")), 1)
 
     server.send_signal(signal.SIGTERM)
-    try:
-        server.wait(timeout=e2e.WAIT_SECONDS)
-    except subprocess.TimeoutExpired:
-        raise e2e.Failure("the program did not end on TERM")
-    e2e.expect("the exit code after TERM", server.returncode, 0)
+    e2e.expect_end(server, "on TERM with both boxes open")
     ann.wait_for(2)
     e2e.expect("what Ann received at the end", ann.received[1:], [b"Kill" + SERVER_ENTRY])
     storm.collect()
