@@ -5,6 +5,9 @@ On the end-to-end test's private desktop in a private network (its helpers are r
 the main window shown and nobody to click a box:
   - ten join requests without an entry open one "Error 04" box, and a join behind them is
     answered while it is open;
+  - a client joining again and again is answered each time and stands in the roster once; an
+    entry longer than any client's is malformed; the seventeenth entry from one address
+    is refused;
   - with the server's own address on the admission list, two join requests naming the server's
     own address and port are refused, and nothing comes back to the server: the chat behind them
     is the next thing it logs;
@@ -42,44 +45,97 @@ def boxes(desktop, title):
     return desktop.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}$").split()
 
 
+def accessed(client):
+    return (f"{client.handle} Accessed This Server .  UserIP = {client.address} / "
+            f"UserPort = {client.port}")
+
+
+def refused(handle, address, port):
+    return (f"Anybody Accessed This Server .  Handle Name = {handle} / UserIP = {address} / "
+            f"UserPort = {port}")
+
+
+def join(client, datagrams):
+    """Sends the client's join request and waits for `datagrams` more datagrams."""
+    before = len(client.received)
+    client.send("StartByte" + client.entry)
+    client.wait_for(before + datagrams)
+    return client.received[before:]
+
+
 def session(binary, work_dir, desktop):
     ann = e2e.Client("Ann", "127.0.0.2")
+    eve = e2e.Client("Eve", "127.0.0.4")
     write_admission_file(work_dir, [e2e.admission_record(ann.address, 1),
-                                    e2e.admission_record("127.0.0.1", 2)])
+                                    e2e.admission_record("127.0.0.1", 2),
+                                    e2e.admission_record(eve.address, 3)])
     server = desktop.start("tavrik-server", [binary], cwd=work_dir)
     e2e.start_server(desktop, desktop.tray_icon())
+    logged = []
 
     # Mallory at 127.0.0.5 (not listed) sends ten join requests without an entry.
     mallory = e2e.Client("Mallory", "127.0.0.5")
     for _ in range(10):
         mallory.send("StartByte")
     e2e.wait_for("the Error 04 box", lambda: boxes(desktop, "Error 04"))
-    ann.send("StartByte" + ann.entry)
-    ann.wait_for(1)
-    e2e.expect("what Ann received while the box was open", ann.received, [b"Server" + SERVER_ENTRY])
+    e2e.expect("what Ann received while the box was open", join(ann, 1), [b"Server" + SERVER_ENTRY])
     e2e.expect("the Error 04 boxes on the screen", len(boxes(desktop, "Error 04")), 1)
+    logged.append(accessed(ann))
+
+    # Ann joins again and again: she is answered each time, and stands in the roster once.
+    for _ in range(20):
+        e2e.expect("what Ann received at a join again", join(ann, 2),
+                   [b"Server" + SERVER_ENTRY, b"Up" + ann.entry.encode()])
+        logged.append(accessed(ann))
+    # An entry longer than any client's is a malformed one: no answer, no log line, no box more.
+    mallory.send("StartByte" + "M" * 300 + f"/127.0.0.5/{mallory.port}")
+    # Fifteen more clients at Ann's address are admitted; a seventeenth entry from there is
+    # refused.
+    at_ann = [e2e.Client(f"P{n}", ann.address) for n in range(1, 17)]
+    for count, client in enumerate(at_ann[:15], start=2):
+        e2e.expect(f"the first of what {client.handle} received", join(client, count)[0],
+                   b"Server" + SERVER_ENTRY)
+        logged.append(accessed(client))
+    e2e.expect("what the seventeenth entry from one address received", join(at_ann[15], 1),
+               [REFUSAL])
+    logged.append(refused("P16", ann.address, at_ann[15].port))
+    members = [ann] + at_ann[:15]
+    e2e.expect("what Eve received", join(eve, 1 + len(members)),
+               [b"Server" + SERVER_ENTRY] + [b"Up" + m.entry.encode() for m in members])
+    logged.append(accessed(eve))
+    members.append(eve)
+    e2e.expect("the Error 04 boxes on the screen", len(boxes(desktop, "Error 04")), 1)
+    mallory.collect()
+    e2e.expect("what Mallory received", mallory.received, [])
 
     # A client on this host asks twice to admit the server's own socket.
     storm = e2e.Client("Storm", "127.0.0.1")
     for _ in range(2):
         storm.send(f"StartByteStartByteX/127.0.0.1/{e2e.SERVER_PORT}")
+        logged.append(refused("StartByteX", "127.0.0.1", e2e.SERVER_PORT))
     ann.send("after the storm")
-    e2e.wait_for("the chat behind the storm in the run log", lambda: e2e.log_lines(work_dir) >= 4)
+    logged.append("after the storm")
+    e2e.wait_for("the chat behind the storm in the run log",
+                 lambda: e2e.log_lines(work_dir) >= len(logged))
 
     # Cy at 127.0.0.3, with the admission file full.
     write_admission_file(work_dir, full_admission_file())
     cy = e2e.Client("Cy", "127.0.0.3")
-    for count in range(1, 4):
-        cy.send("StartByte" + cy.entry)
-        cy.wait_for(count)
-    e2e.expect("what Cy received", cy.received, [REFUSAL] * 3)
+    for _ in range(3):
+        e2e.expect("what Cy received", join(cy, 1), [REFUSAL])
+        logged.append(refused("Cy", cy.address, cy.port))
     e2e.expect("the Caution boxes on the screen", len(boxes(desktop, "Caution")), 1)
     e2e.expect("the Error 04 boxes on the screen", len(boxes(desktop, "Error 04")), 1)
 
+    for member in members:
+        member.collect()
+        member.received.clear()
     server.send_signal(signal.SIGTERM)
     e2e.expect_end(server, "on TERM with both boxes open")
-    ann.wait_for(2)
-    e2e.expect("what Ann received at the end", ann.received[1:], [b"Kill" + SERVER_ENTRY])
+    for member in members:
+        member.wait_for(1)
+        e2e.expect(f"what {member.handle} received at the end", member.received,
+                   [b"Kill" + SERVER_ENTRY])
     storm.collect()
     e2e.expect("what the client on this host received", storm.received, [])
 
@@ -89,13 +145,7 @@ def session(binary, work_dir, desktop):
     lines = text.split("\r\n")[:-1]
     for number, line in enumerate(lines, start=1):
         e2e.expect(f"the number of run log line {number}", line.split(" ", 1)[0], str(number))
-    storm_line = ("Anybody Accessed This Server .  Handle Name = StartByteX / UserIP = 127.0.0.1 / "
-                  f"UserPort = {e2e.SERVER_PORT}")
-    cy_line = ("Anybody Accessed This Server .  Handle Name = Cy / UserIP = 127.0.0.3 / "
-               f"UserPort = {cy.port}")
-    e2e.expect("the run log's texts", [line.split(" ", 3)[-1] for line in lines], [
-        f"Ann Accessed This Server .  UserIP = 127.0.0.2 / UserPort = {ann.port}",
-        storm_line, storm_line, "after the storm", cy_line, cy_line, cy_line])
+    e2e.expect("the run log's texts", [line.split(" ", 3)[-1] for line in lines], logged)
 
 
 if __name__ == "__main__":
