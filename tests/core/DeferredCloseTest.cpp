@@ -105,6 +105,26 @@ TEST_F(ClosingTest, EndChosenWhileACommandWaitsInItsBoxAsksAfterTheCommand) {
     EXPECT_EQ(ann.received(), QStringList{"Kill" + ownEntry()});
 }
 
+// As a termination signal that a box's event loop delivers in the middle of a datagram's
+// handling: the rest of that handling, its log line, comes before the log is closed.
+TEST_F(ClosingTest, ARequestDuringTheHandlingOfADatagramWaitsForItsEnd) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    roster().add(ann.entry("Ann"));
+    bool endedInside = true;
+    view.onTranscript = [&] {
+        server->requestClose([&] { server->onWindowClose(); });
+        endedInside = view.programEnded;
+    };
+
+    ann.send(QStringLiteral("Hello"), serverPort());
+    ASSERT_TRUE(waitUntil([&] { return view.programEnded; }));
+
+    EXPECT_FALSE(endedInside);
+    EXPECT_EQ(logTexts(), QStringList{"Hello"});
+    EXPECT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{"Kill" + ownEntry()});
+}
+
 TEST_F(ClosingTest, ARequestBetweenHandlingsEndsTheServerAtOnce) {
     EXPECT_TRUE(server->requestClose([&] { server->onWindowClose(); }));
     EXPECT_TRUE(view.programEnded);

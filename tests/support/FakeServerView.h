@@ -21,7 +21,12 @@ public:
     QString portText() const override { return port; }
     QString messageText() const override { return message; }
     void clearMessage() override { message.clear(); }
-    void appendTranscript(const QString& text) override { transcript += text; }
+    void appendTranscript(const QString& text) override {
+        transcript += text;
+        if (onTranscript) {
+            onTranscript();
+        }
+    }
     QString caption() const override { return captionText; }
     void setCaption(const QString& text) override { captionText = text; }
     void setStartedState() override { started = true; }
@@ -48,4 +53,6 @@ public:
     bool answerYes = true;
     std::vector<Box> boxes;
     std::function<void(const Box&)> onBox;
+    // Runs after each transcript text, in the middle of the handling that appended it.
+    std::function<void()> onTranscript;
 };
