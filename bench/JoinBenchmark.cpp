@@ -5,6 +5,7 @@
 #include "FakeServerView.h"
 #include "admission/AdmissionFile.h"
 #include "core/DatagramDispatcher.h"
+#include "core/DeferredClose.h"
 #include "core/Roster.h"
 #include "core/ServerStart.h"
 #include "core/ServerState.h"
@@ -80,7 +81,7 @@ public:
         : m_directory(m_folder.path()),
           m_runLog(m_state, m_view, m_directory),
           m_admission(m_directory),
-          m_dispatcher(m_view, m_endpoint, m_roster, m_state, m_runLog, m_admission),
+          m_dispatcher(m_view, m_endpoint, m_roster, m_state, m_runLog, m_admission, m_closing),
           m_newcomer(kNewcomerAddress) {
         m_admission.writeRecord(1, AdmissionRecord::live(1, kNewcomerAddress));
         m_view.handle = QStringLiteral("Bob");
@@ -160,6 +161,7 @@ private:
     Roster m_roster;
     RunLog m_runLog;
     AdmissionFile m_admission;
+    DeferredClose m_closing;
     DatagramDispatcher m_dispatcher;
     Receiver m_newcomer;
     std::vector<std::unique_ptr<Receiver>> m_members;

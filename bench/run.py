@@ -30,6 +30,8 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 FLOOD = 100_000
 DATAGRAM_BYTES = 60
 SENDER = "127.0.0.2"
+# Where to stop following a storm: well under a second of one.
+STORM_LINES = 100_000
 CORE_PORT = 47000
 IDLE_SECONDS = 10.0
 TIMEOUT_SECONDS = 120
@@ -279,19 +281,32 @@ def program_rows(e2e, binary, bare):
         hidden_lines, hidden_seconds = watch.flood(port)
         progress(f"window hidden: {hidden_lines} lines in {hidden_seconds:.3f} s")
 
-        # A join without an entry raises "Error 04"; the burst arrives while it is open.
+        # A join without an entry raises "Error 04"; the burst arrives while it is open, and is
+        # handled without waiting for it.
         client = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         client.bind((SENDER, 0))
         client.sendto(b"StartByteAnn", ("127.0.0.1", port))
         box = e2e.wait_for("the Error 04 box", lambda: managed_window(desktop, "Error 04"))
-        during_box, _ = watch.flood(port, 1)
+        during_box, _ = watch.flood(port)
         base = watch.poll()
         desktop.activate(box)
         desktop.key("Return")
-        after_box, _ = watch.follow(base, FLOOD)
+        after_box, _ = watch.follow(base, FLOOD - during_box)
         box_lines = during_box + after_box
 
         progress(f"Error 04 box: {during_box} lines while open, {after_box} after")
+
+        # The storm: with this host on the admission list, a client here asks twice to admit the
+        # server's own socket. Whatever the server sends itself comes back as lines of the log.
+        with open(os.path.join(work, "Entry.ZQV"), "wb") as entries:
+            entries.write(e2e.admission_record("127.0.0.1"))
+        storm = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        storm.bind(("127.0.0.1", 0))
+        base = watch.poll()
+        for _ in range(2):
+            storm.sendto(f"StartByteStartByteX/127.0.0.1/{port}".encode(), ("127.0.0.1", port))
+        storm_lines, _ = watch.follow(base, STORM_LINES)
+        progress(f"storm: {storm_lines} log lines")
 
         server.terminate()
         server.wait(timeout=30)
@@ -330,8 +345,10 @@ def program_rows(e2e, binary, bare):
             None, "0", shown_lines + full_lines == 2 * FLOOD),
         Row("2", "Loss of the program, \"Error 04\" box open during the burst",
             f"{FLOOD - box_lines} of {number(FLOOD)} not in the run log "
-            f"({during_box} handled while the box was open)", "", None, "0",
-            box_lines == FLOOD and during_box == 0),
+            f"({number(during_box)} handled while the box was open)", "", None,
+            "0, all while open", box_lines == FLOOD and during_box == FLOOD),
+        Row("6", "Storm: log lines after two join requests naming the server's own address and "
+            "port (the two refusals)", f"{number(storm_lines)}", "", None, "2", storm_lines == 2),
         Row("5", "Resident size after 100,000 transcript lines", f"{resident:.0f} MB", "", None,
             "≤ 150 MB", resident <= 150),
         Row("5", "Resident size after 200,000 (the transcript keeps 100,000)",

@@ -11,7 +11,9 @@
 #include "FuzzSupport.h"
 #include "admission/AdmissionFile.h"
 #include "core/DatagramDispatcher.h"
+#include "core/DeferredClose.h"
 #include "core/Roster.h"
+#include "core/RosterLimits.h"
 #include "core/ServerStart.h"
 #include "core/ServerState.h"
 #include "core/UserEntry.h"
@@ -50,6 +52,15 @@ int membersOf(const Roster& roster, const UserEntry& leaving) {
     return count;
 }
 
+bool holds(const Roster& roster, const QString& entryText) {
+    for (int i = 1; i < roster.count(); ++i) {
+        if (roster.at(i) == entryText) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool sendable(const UserEntry& entry) {
     return entry.port >= 1 && entry.port <= 65535;
 }
@@ -58,7 +69,7 @@ struct Server {
     explicit Server(const QDir& directory)
         : runLog(state, view, directory),
           admission(directory),
-          dispatcher(view, endpoint, roster, state, runLog, admission) {
+          dispatcher(view, endpoint, roster, state, runLog, admission, closing) {
         view.handle = QStringLiteral("Bob");
         view.port = QStringLiteral("0");
         runLog.openRunLog();
@@ -78,8 +89,14 @@ struct Server {
         const bool join = data.contains(u"StartByte");
         const bool leave = !join && data.contains(u"EndByte");
         const QString payload = data.mid(join ? 9 : 7);
-        const std::optional<UserEntry> entry = Extraction(payload);
+        // Longer than any client's entry: malformed.
+        const std::optional<UserEntry> entry =
+            payload.size() <= RosterLimits::kLongestEntry ? Extraction(payload) : std::nullopt;
         const int leaving = leave && entry ? membersOf(roster, *entry) : 0;
+        // Every source is this host: the server's port at it is the server's own socket. Fewer
+        // datagrams than the roster's bounds come in one input.
+        const bool ownSocket = entry && entry->port == endpoint.localPort();
+        const bool copy = holds(roster, payload);
 
         dispatcher.onDatagram(Datagram{data, source});
 
@@ -94,11 +111,11 @@ struct Server {
             if (!entry) {
                 errorBox = true;
             } else if (join) {
-                const bool admitted = fromItself && kListed.contains(source);
+                const bool admitted = fromItself && kListed.contains(source) && !ownSocket;
                 // An admission is logged before its sends, a refusal once it has gone out.
                 lineAdded = admitted || sendable(*entry) ? 1 : 0;
                 errorBox = !sendable(*entry);
-                memberChange = admitted && sendable(*entry) ? 1 : 0;
+                memberChange = admitted && sendable(*entry) && !copy ? 1 : 0;
             } else if (fromItself) {
                 lineAdded = 1;
                 memberChange = -leaving;
@@ -124,6 +141,7 @@ struct Server {
     Roster roster;
     RunLog runLog;
     AdmissionFile admission;
+    DeferredClose closing;
     DatagramDispatcher dispatcher;
     QString ownEntry;
 };

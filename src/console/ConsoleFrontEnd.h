@@ -49,6 +49,10 @@ public:
     // There is no window to bring forward.
     void bringForward() override {}
     void showInformation(const QString& text, const QString& title) override;
+    // Printed as every box is: the console's boxes never wait.
+    void showNotice(const QString& text, const QString& title) override {
+        showInformation(text, title);
+    }
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override;
 

@@ -10,17 +10,20 @@ ChatServer::ChatServer(ServerView& view, UdpEndpoint& endpoint, const QDir& work
       m_endpoint(endpoint),
       m_runLog(m_state, view, workingDirectory, std::move(clock)),
       m_admissionFile(workingDirectory),
-      m_dispatcher(view, endpoint, m_roster, m_state, m_runLog, m_admissionFile) {}
+      m_dispatcher(view, endpoint, m_roster, m_state, m_runLog, m_admissionFile, m_closing) {}
 
 void ChatServer::openRunLog() {
     m_runLog.openRunLog();
 }
 
+// The operator's commands may wait in a box ("Server Start", "Error 03", the question of End).
 bool ChatServer::startServer() {
+    const DeferredClose::Scope command(m_closing);
     return ::startServer(m_view, m_endpoint, m_roster);
 }
 
 void ChatServer::sendChat() {
+    const DeferredClose::Scope command(m_closing);
     ::sendChat(m_view, m_endpoint, m_roster, m_state, m_runLog);
 }
 
@@ -28,6 +31,10 @@ void ChatServer::onWindowClose() {
     ::onWindowClose(m_view, m_endpoint, m_roster, m_runLog);
 }
 
+// Chosen while a handling waits in a box, End asks its question once that handling is over.
 void ChatServer::endServer() {
-    ::endServer(m_view, m_endpoint, m_roster);
+    m_closing.requestUnlessClosing([this] {
+        const DeferredClose::Scope command(m_closing);
+        ::endServer(m_view, m_endpoint, m_roster);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "admission/AdmissionFile.h"
 #include "core/DatagramDispatcher.h"
+#include "core/DeferredClose.h"
 #include "core/Roster.h"
 #include "core/ServerState.h"
 #include "log/RunLog.h"
@@ -27,8 +28,13 @@ public:
     void sendChat();
     // The main window closes: shutdown notices, run log closed, end of the program.
     void onWindowClose();
-    // The tray menu's End: asks first when members are present.
+    // The tray menu's End: asks first when members are present; while a handling waits in a
+    // box, once it has returned.
     void endServer();
+    // The ending asked for from outside a handling (a termination signal): `close` runs now, or
+    // once the handling of arrivals or the operator's command that is waiting in a box has
+    // returned (then false).
+    bool requestClose(std::function<void()> close) { return m_closing.request(std::move(close)); }
 
     ServerState& state() { return m_state; }
     Roster& roster() { return m_roster; }
@@ -38,6 +44,7 @@ public:
 private:
     ServerView& m_view;
     UdpEndpoint& m_endpoint;
+    DeferredClose m_closing;
     ServerState m_state;
     Roster m_roster;
     RunLog m_runLog;

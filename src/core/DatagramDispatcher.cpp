@@ -1,8 +1,11 @@
 #include "core/DatagramDispatcher.h"
 
 #include "admission/AdmissionFile.h"
+#include "core/DeferredClose.h"
 #include "core/EntrySender.h"
+#include "core/OwnSocket.h"
 #include "core/Roster.h"
+#include "core/RosterLimits.h"
 #include "core/ServerState.h"
 #include "core/ServerView.h"
 #include "core/UserEntry.h"
@@ -29,17 +32,28 @@ Outcome noEntry() {
     return Outcome::failure(QStringLiteral("The datagram holds no handle/address/port entry ."));
 }
 
+// An entry longer than any client's is taken for a malformed one: it would be sent on to
+// every member.
+std::optional<UserEntry> boundedEntry(const QString& payload) {
+    if (payload.size() > RosterLimits::kLongestEntry) {
+        return std::nullopt;
+    }
+    return Extraction(payload);
+}
+
 }  // namespace
 
 DatagramDispatcher::DatagramDispatcher(ServerView& view, UdpEndpoint& endpoint, Roster& roster,
                                        ServerState& state, RunLog& runLog,
-                                       const AdmissionFile& admissionFile)
+                                       const AdmissionFile& admissionFile, DeferredClose& closing)
     : m_view(view),
+      m_noticeView(view),
       m_endpoint(endpoint),
       m_roster(roster),
       m_state(state),
       m_runLog(runLog),
-      m_admissionFile(admissionFile) {
+      m_admissionFile(admissionFile),
+      m_closing(closing) {
     connect(&m_endpoint, &UdpEndpoint::dataArrival, this, &DatagramDispatcher::scheduleHandling);
 }
 
@@ -63,16 +77,19 @@ void DatagramDispatcher::handleArrivals() {
     if (m_busy) {
         return;
     }
-    m_busy = true;
-    QElapsedTimer slice;
-    slice.start();
     bool more = false;
-    Datagram datagram;
-    while (!more && m_endpoint.takeDatagram(datagram)) {
-        onDatagram(datagram);
-        more = slice.nsecsElapsed() >= kSliceNs;
+    {
+        const DeferredClose::Scope handling(m_closing);
+        m_busy = true;
+        QElapsedTimer slice;
+        slice.start();
+        Datagram datagram;
+        while (!more && m_endpoint.takeDatagram(datagram)) {
+            onDatagram(datagram);
+            more = slice.nsecsElapsed() >= kSliceNs;
+        }
+        m_busy = false;
     }
-    m_busy = false;
     if (more) {
         scheduleHandling();
     }
@@ -92,7 +109,7 @@ void DatagramDispatcher::onDatagram(const Datagram& datagram) {
         onChat(data);
     }
     if (!outcome.ok()) {
-        m_view.showInformation(kError04Text.toString(), kError04Title.toString());
+        m_view.showNotice(kError04Text.toString(), kError04Title.toString());
     }
 }
 
@@ -104,23 +121,33 @@ void DatagramDispatcher::onChat(const QString& data) {
 // The entry is cut after the keyword's length from the start, wherever the keyword stood.
 Outcome DatagramDispatcher::onWelcome(const QString& data, const QString& source) {
     const QString payload = data.mid(WireProtocol::kJoinKeyword.size());
-    const std::optional<UserEntry> entry = Extraction(payload);
+    const std::optional<UserEntry> entry = boundedEntry(payload);
     if (!entry) {
         return noEntry();
     }
-    const Result<AdmissionLookup> lookup = m_admissionFile.SearchIP(m_view, entry->address);
+    const Result<AdmissionLookup> lookup = m_admissionFile.SearchIP(m_noticeView, entry->address);
     if (!lookup.ok()) {
         return lookup.outcome();
     }
-    if (lookup.value().lookupOutcome == AdmissionFile::kListed && entry->address == source) {
-        return admit(payload, *entry);
+    // The server's own socket is never a member: every later join would be sent back to it.
+    if (lookup.value().lookupOutcome != AdmissionFile::kListed || entry->address != source ||
+        isOwnSocket(m_endpoint, entry->address, entry->port)) {
+        return refuse(*entry, source);
+    }
+    switch (RosterLimits::fit(m_roster, payload, entry->address)) {
+        case RosterLimits::Fit::New:
+            return admit(payload, *entry, true);
+        case RosterLimits::Fit::Copy:
+            return admit(payload, *entry, false);
+        case RosterLimits::Fit::Full:
+            break;
     }
     return refuse(*entry, source);
 }
 
 // The newcomer hears who the server and the members are before the members hear of it, and
 // joins the roster only when every send has gone out.
-Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry) {
+Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry, bool newMember) {
     writeLogLine(entry.handle + QStringLiteral(" Accessed This Server .  ") + userIpAndPort(entry));
     const int n = m_roster.count();
     const QString ownEntry =
@@ -132,6 +159,9 @@ Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry
         if (!m_roster.at(i).isEmpty()) {
             sent = m_endpoint.sendData(WireProtocol::memberUp(m_roster.at(i)));
         }
+    }
+    if (!newMember) {
+        return sent;
     }
     for (int i = 1; i <= n && sent.ok(); ++i) {
         if (!m_roster.at(i).isEmpty()) {
@@ -145,12 +175,15 @@ Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry
 }
 
 // The refusal goes back where the request came from, so that no text can aim the server at a
-// third host.
+// third host; and not at all when that is the server's own socket (a sender on this host that
+// names the server's port), where it would come back as chat. The log line is written either way.
 Outcome DatagramDispatcher::refuse(const UserEntry& entry, const QString& source) {
-    m_endpoint.setRemote(source, entry.port);
-    const Outcome sent = m_endpoint.sendData(WireProtocol::kRefusal.toString());
-    if (!sent.ok()) {
-        return sent;
+    if (!isOwnSocket(m_endpoint, source, entry.port)) {
+        m_endpoint.setRemote(source, entry.port);
+        const Outcome sent = m_endpoint.sendData(WireProtocol::kRefusal.toString());
+        if (!sent.ok()) {
+            return sent;
+        }
     }
     writeLogLine(QStringLiteral("Anybody Accessed This Server .  Handle Name = ") + entry.handle +
                  QStringLiteral(" / ") + userIpAndPort(entry));
@@ -159,7 +192,7 @@ Outcome DatagramDispatcher::refuse(const UserEntry& entry, const QString& source
 
 Outcome DatagramDispatcher::onGoodLuck(const QString& data, const QString& source) {
     const QString payload = data.mid(WireProtocol::kLeaveKeyword.size());
-    const std::optional<UserEntry> entry = Extraction(payload);
+    const std::optional<UserEntry> entry = boundedEntry(payload);
     if (!entry) {
         return noEntry();
     }
@@ -187,15 +220,10 @@ Outcome DatagramDispatcher::onGoodLuck(const QString& data, const QString& sourc
 // Removes the leaving member's own entries only: same handle, same address, never the server's
 // entry 0. A prefix of a handle, or another host's entry, must not throw anyone out.
 void DatagramDispatcher::removeLeavingMember(const UserEntry& leaving) {
-    int i = 1;
-    while (i < m_roster.count()) {
-        const std::optional<UserEntry> stored = Extraction(m_roster.at(i));
-        if (stored && stored->handle == leaving.handle && stored->address == leaving.address) {
-            m_roster.removeAt(i);
-        } else {
-            ++i;
-        }
-    }
+    m_roster.removeWhere(1, [&](const QString& text) {
+        const std::optional<UserEntry> stored = Extraction(text);
+        return stored && stored->handle == leaving.handle && stored->address == leaving.address;
+    });
 }
 
 void DatagramDispatcher::writeLogLine(const QString& text) {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/NoticeView.h"
 #include "net/UdpEndpoint.h"
 #include "text/Outcome.h"
 
 #include <QObject>
 
 class AdmissionFile;
+class DeferredClose;
 class Roster;
 class RunLog;
 class ServerView;
@@ -13,13 +15,14 @@ struct ServerState;
 struct UserEntry;
 
 // Handles every datagram that arrives once the server runs: join requests, leave notices and
-// chat text. Never re-entered: arrivals during a box that its own handling raised wait, in
-// order, until that handling has ended.
+// chat text. The boxes it raises itself ("Error 04", the lookup's "Caution") are notices, which
+// do not hold it up. Never re-entered: arrivals during a modal box that a handling raised (a
+// failed log write) wait, in order, until that handling has ended; so does a request to end.
 class DatagramDispatcher : public QObject {
     Q_OBJECT
 public:
     DatagramDispatcher(ServerView& view, UdpEndpoint& endpoint, Roster& roster, ServerState& state,
-                       RunLog& runLog, const AdmissionFile& admissionFile);
+                       RunLog& runLog, const AdmissionFile& admissionFile, DeferredClose& closing);
 
     // The whole handling of one datagram.
     void onDatagram(const Datagram& datagram);
@@ -30,18 +33,22 @@ private:
 
     void onChat(const QString& data);
     Outcome onWelcome(const QString& data, const QString& source);
-    Outcome admit(const QString& payload, const UserEntry& entry);
+    // `newMember`: the members are told and the roster gains the entry; else it stands there
+    // already, and only the newcomer is answered.
+    Outcome admit(const QString& payload, const UserEntry& entry, bool newMember);
     Outcome refuse(const UserEntry& entry, const QString& source);
     Outcome onGoodLuck(const QString& data, const QString& source);
     void removeLeavingMember(const UserEntry& leaving);
     void writeLogLine(const QString& text);
 
     ServerView& m_view;
+    NoticeView m_noticeView;
     UdpEndpoint& m_endpoint;
     Roster& m_roster;
     ServerState& m_state;
     RunLog& m_runLog;
     const AdmissionFile& m_admissionFile;
+    DeferredClose& m_closing;
     // A handling is waiting in the event queue.
     bool m_scheduled = false;
     // A handling is running, possibly inside a box it raised.

@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 // The ordered entry texts of the members, entry 0 being the server itself, with the operator's
@@ -17,6 +18,9 @@ public:
     QString at(int index) const;
     void add(const QString& text);
     void removeAt(int index);
+    // Removes every entry from `from` on whose text `matches`, in one walk; the entries behind
+    // move up, keeping their order and selection.
+    void removeWhere(int from, const std::function<bool(const QString&)>& matches);
     bool isSelected(int index) const;
     void setSelected(int index, bool selected);
 

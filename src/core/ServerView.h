@@ -23,6 +23,11 @@ public:
     virtual void bringForward() = 0;
     // A modal box with the information icon and one OK button.
     virtual void showInformation(const QString& text, const QString& title) = 0;
+    // The same box, but the call returns at once and everything goes on while it is open: for
+    // the boxes that arriving datagrams raise, which must not hold up the service. While a box
+    // of the same title is open, another one opens no second box but is counted where the
+    // operator sees it.
+    virtual void showNotice(const QString& text, const QString& title) = 0;
     // The same kind of box with Yes (the default) and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // Ends the program: every open file is closed and no window runs its close handling.

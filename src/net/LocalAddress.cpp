@@ -5,6 +5,8 @@
 #include <QList>
 #include <QNetworkInterface>
 
+#include <arpa/inet.h>
+
 namespace {
 
 QString firstIPv4Of(const QNetworkInterface& interface) {
@@ -79,4 +81,24 @@ bool isDottedIPv4(const QString& text) {
         }
     }
     return true;
+}
+
+// The interfaces are asked afresh each time: an address can come and go while the server runs.
+bool isOwnAddress(const QString& text) {
+    in_addr parsed{};
+    if (inet_pton(AF_INET, text.toLatin1().constData(), &parsed) != 1) {
+        return false;
+    }
+    const quint32 address = ntohl(parsed.s_addr);
+    // The kernel delivers datagrams to 0.0.0.0 to this host too.
+    if (address >> 24 == 127 || address == 0) {
+        return true;
+    }
+    const QHostAddress wanted(address);
+    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
+        if (own == wanted) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -12,3 +12,7 @@ QString defaultRouteInterface(const QByteArray& routeTable);
 
 // True for a dotted IPv4 address of four decimal numbers from 0 to 255.
 bool isDottedIPv4(const QString& text);
+
+// True for a dotted IPv4 address that reaches this host: all of 127.0.0.0/8, 0.0.0.0 and every
+// IPv4 address of its interfaces. False for text that is no dotted IPv4 address at all.
+bool isOwnAddress(const QString& text);

@@ -310,7 +310,11 @@ void Form1::showInformation(const QString& text, const QString& title) {
     QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, boxParent());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    waitForBox(box);
+}
+
+void Form1::showNotice(const QString& text, const QString& title) {
+    m_notices.show(boxText(text), title, boxParent());
 }
 
 bool Form1::askYesNo(const QString& text, const QString& title) {
@@ -319,7 +323,14 @@ bool Form1::askYesNo(const QString& text, const QString& title) {
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    return waitForBox(box) == QMessageBox::Yes;
+}
+
+int Form1::waitForBox(QMessageBox& box) {
+    m_waitingBoxes.push_back(&box);
+    const int answer = box.exec();
+    m_waitingBoxes.pop_back();
+    return answer;
 }
 
 // The run log's two files are the only ones the program holds open. Stopping the event loops
@@ -373,8 +384,19 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
 }
 
 void Form1::runCloseHandling() {
-    if (!m_ended) {
-        m_chatServer.onWindowClose();
+    if (m_ended) {
+        return;
+    }
+    const bool ranNow = m_chatServer.requestClose([this] {
+        if (!m_ended) {
+            m_chatServer.onWindowClose();
+        }
+    });
+    if (!ranNow) {
+        // Nobody may be there to answer: the handling must come back for the ending to follow.
+        for (QMessageBox* box : m_waitingBoxes) {
+            box->close();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/ChatServer.h"
 #include "core/ServerView.h"
 #include "net/UdpEndpoint.h"
+#include "ui/NoticeBoxes.h"
 #include "ui/SettingsLauncher.h"
 
 #include <QDir>
@@ -13,12 +14,14 @@
 #include <QWidget>
 
 #include <functional>
+#include <vector>
 
 class QItemSelection;
 class QKeyEvent;
 class QLineEdit;
 class QListView;
 class QMenu;
+class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class TrayLayer;
@@ -50,6 +53,7 @@ public:
     void focusMessage() override;
     void bringForward() override;
     void showInformation(const QString& text, const QString& title) override;
+    void showNotice(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override;
 
@@ -62,7 +66,9 @@ public:
     // The tray's mouse messages. Acts only while the window is hidden.
     void Form_MouseMove(int message, const QPoint& pointer);
     // What closing the window does, for the endings that do not close it: the termination
-    // signals and the end of the desktop session. Nothing once the program has ended.
+    // signals and the end of the desktop session. Nothing once the program has ended. While a
+    // handling waits in a box, that box is closed as its escape button would, and the ending
+    // follows once the handling has returned.
     void runCloseHandling();
     bool hasEnded() const { return m_ended; }
 
@@ -87,6 +93,8 @@ private:
     void scheduleTranscript();
     void showPendingTranscript();
     QWidget* boxParent();
+    // Runs a box that waits for its answer; the answer.
+    int waitForBox(QMessageBox& box);
     void WShow_Click();
 
     TrayLayer& m_tray;
@@ -95,6 +103,9 @@ private:
     UdpEndpoint m_ws1;
     ChatServer m_chatServer;
     SettingsLauncher m_settings;
+    NoticeBoxes m_notices;
+    // The boxes waiting for their answer, the innermost last.
+    std::vector<QMessageBox*> m_waitingBoxes;
     bool m_ended = false;
 
     QLineEdit* m_handle = nullptr;

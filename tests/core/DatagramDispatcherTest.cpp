@@ -1,7 +1,6 @@
 #include "RowName.h"
+#include "core/RosterLimits.h"
 #include "support/CoreFixture.h"
-
-#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +50,7 @@ TEST_P(ClassificationTest, SortsCutsAndReacts) {
         ASSERT_EQ(view.boxes.size(), 1u);
         EXPECT_EQ(view.boxes[0].title, QStringLiteral("Error 04"));
         EXPECT_EQ(view.boxes[0].text, kError04Text);
+        EXPECT_TRUE(view.boxes[0].notice);
     } else {
         EXPECT_TRUE(view.boxes.empty());
     }
@@ -167,22 +167,29 @@ TEST_F(DispatcherTest, JoinBurstReachesTheNewcomerBeforeTheMembers) {
     EXPECT_TRUE(takeReceived(sender).isEmpty());
 }
 
-TEST_F(DispatcherTest, TheSameClientJoiningTwiceStandsTwice) {
+// A client that joins again with its entry hears everything again; the members do not.
+TEST_F(DispatcherTest, TheSameEntryJoiningAgainStandsOnceAndOnlyTheNewcomerIsAnswered) {
     writeAdmissionFile({QStringLiteral("127.0.0.2")});
     UdpClient ann(QStringLiteral("127.0.0.2"));
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    roster().add(cy.entry("Cy"));
     const QString entry = ann.entry("Ann");
     ann.send("StartByte" + entry, serverPort());
     ASSERT_TRUE(waitHandled(1));
     takeReceived(ann);
+    EXPECT_EQ(takeReceived(cy), QStringList{"Up" + entry});
 
     ann.send("StartByte" + entry, serverPort());
     ASSERT_TRUE(waitHandled(2));
 
-    EXPECT_EQ(takeReceived(ann), (QStringList{"Server" + ownEntry(), "Up" + entry, "Up" + entry}));
+    EXPECT_EQ(takeReceived(ann),
+              (QStringList{"Server" + ownEntry(), "Up" + cy.entry("Cy"), "Up" + entry}));
+    EXPECT_TRUE(takeReceived(cy).isEmpty());
     EXPECT_EQ(roster().count(), 3);
-    EXPECT_EQ(roster().at(1), entry);
     EXPECT_EQ(roster().at(2), entry);
-    EXPECT_EQ(logTexts().size(), 2);
+    const QString logged = "Ann Accessed This Server .  UserIP = 127.0.0.2 / UserPort = " +
+                           QString::number(ann.port());
+    EXPECT_EQ(logTexts(), (QStringList{logged, logged}));
 }
 
 // The log line is written before the burst: it stays, but the newcomer is not added.
@@ -249,6 +256,9 @@ TEST_P(RefusalTest, RefusesToTheSenderOnly) {
                           row.entryAddress + " / UserPort = " + port});
     EXPECT_EQ(roster().count(), 1);
     EXPECT_EQ(view.boxTitles(), row.fullFile ? QStringList{"Caution"} : QStringList{});
+    for (const FakeServerView::Box& box : view.boxes) {
+        EXPECT_TRUE(box.notice) << "the lookup's box waited for its answer";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -272,6 +282,159 @@ TEST_F(DispatcherTest, AnAdmissionFileThatCannotBeReadEndsInError04) {
     EXPECT_TRUE(takeReceived(ann).isEmpty());
     EXPECT_TRUE(logTexts().isEmpty());
     EXPECT_EQ(roster().count(), 1);
+}
+
+// --- The server's own socket -------------------------------------------------------------------
+
+struct OwnSocketRow {
+    std::string name;
+    QStringList listed;
+    QString sender;
+    // The join request; %a stands for the sender's address, %p for the server's port.
+    QString datagram;
+    QString loggedHandle;
+};
+void PrintTo(const OwnSocketRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class OwnSocketTest : public CoreFixture, public testing::WithParamInterface<OwnSocketRow> {};
+
+// The server's port at any address of this host is the server itself: such a join is refused,
+// and the refusal, which would go to the same place, is logged but not sent. A datagram the
+// server sends itself afterwards is the only one that comes back to it.
+TEST_P(OwnSocketTest, IsRefusedAndNothingComesBackToTheServer) {
+    const OwnSocketRow& row = GetParam();
+    if (!row.listed.isEmpty()) {
+        writeAdmissionFile(row.listed);
+    }
+    UdpClient sender(row.sender);
+    const QString port = QString::number(serverPort());
+    QString datagram = row.datagram;
+    datagram.replace(QStringLiteral("%a"), row.sender).replace(QStringLiteral("%p"), port);
+    sender.send(datagram, serverPort());
+    sender.send(datagram, serverPort());
+    ASSERT_TRUE(waitHandled(2));
+
+    endpoint.setRemote(QStringLiteral("127.0.0.1"), serverPort());
+    ASSERT_TRUE(endpoint.sendData(QStringLiteral("<self>")).ok());
+    ASSERT_TRUE(waitHandled(3));
+    EXPECT_EQ(view.transcript, QStringLiteral("<self>\r\n"));
+    EXPECT_EQ(roster().count(), 1);
+    EXPECT_TRUE(takeReceived(sender).isEmpty());
+    const QString refused = "Anybody Accessed This Server .  Handle Name = " + row.loggedHandle +
+                            " / UserIP = " + row.sender + " / UserPort = " + port;
+    EXPECT_EQ(logTexts(), (QStringList{refused, refused, "<self>"}));
+    EXPECT_TRUE(view.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, OwnSocketTest,
+    testing::Values(
+        OwnSocketRow{"ListedLoopbackAddress", {"127.0.0.2"}, "127.0.0.2", "StartByteX/%a/%p", "X"},
+        OwnSocketRow{"TheServersLocalIP", {"127.0.0.1"}, "127.0.0.1", "StartByteX/%a/%p", "X"},
+        OwnSocketRow{"TheStormsOpening",
+                     {"127.0.0.1"},
+                     "127.0.0.1",
+                     "StartByteStartByteX/%a/%p",
+                     "StartByteX"},
+        OwnSocketRow{"UnlistedSender", {}, "127.0.0.3", "StartByteX/%a/%p", "X"}),
+    RowName());
+
+// --- Bounds of the roster ------------------------------------------------------------------------
+
+enum class JoinEnd { Admitted, Refused, Malformed };
+
+struct LimitRow {
+    std::string name;
+    // The length of the joining entry, handle/127.0.0.2/port, made up by the handle.
+    int entryLength;
+    // Members before the join, from the joiner's address and from another one.
+    int fromSameAddress;
+    int fromOtherAddress;
+    JoinEnd end;
+};
+void PrintTo(const LimitRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RosterLimitTest : public CoreFixture, public testing::WithParamInterface<LimitRow> {};
+
+TEST_P(RosterLimitTest, AdmitsUpToTheBoundsAndRefusesBeyond) {
+    const LimitRow& row = GetParam();
+    writeAdmissionFile({QStringLiteral("127.0.0.2")});
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    // Members at a port nobody listens on: what they are sent is not looked at here.
+    for (int i = 0; i < row.fromSameAddress; ++i) {
+        roster().add("M" + QString::number(i) + "/127.0.0.2/9");
+    }
+    for (int i = 0; i < row.fromOtherAddress; ++i) {
+        roster().add("M" + QString::number(i) + "/127.0.0.3/9");
+    }
+    const int before = roster().count();
+    const QString at = "/127.0.0.2/" + QString::number(ann.port());
+    const QString handle(row.entryLength - static_cast<int>(at.size()), u'A');
+
+    ann.send("StartByte" + handle + at, serverPort());
+    ASSERT_TRUE(waitHandled(1));
+
+    // A burst of a thousand datagrams overflows a test client's buffer: only short ones are
+    // read back.
+    const bool longBurst = row.end == JoinEnd::Admitted && before > 64;
+    const QStringList received = longBurst ? QStringList() : takeReceived(ann);
+    const QString ipAndPort = "UserIP = 127.0.0.2 / UserPort = " + QString::number(ann.port());
+    switch (row.end) {
+        case JoinEnd::Admitted:
+            EXPECT_EQ(roster().count(), before + 1);
+            EXPECT_EQ(roster().at(before), handle + at);
+            if (!longBurst) {
+                ASSERT_FALSE(received.isEmpty());
+                EXPECT_EQ(received.first(), "Server" + ownEntry());
+                EXPECT_EQ(received.size(), before);
+            }
+            EXPECT_EQ(logTexts(), QStringList{handle + " Accessed This Server .  " + ipAndPort});
+            break;
+        case JoinEnd::Refused:
+            EXPECT_EQ(roster().count(), before);
+            EXPECT_EQ(received, QStringList{kRefusal});
+            EXPECT_EQ(logTexts(), QStringList{"Anybody Accessed This Server .  Handle Name = " +
+                                              handle + " / " + ipAndPort});
+            break;
+        case JoinEnd::Malformed:
+            EXPECT_EQ(roster().count(), before);
+            EXPECT_TRUE(received.isEmpty());
+            EXPECT_TRUE(logTexts().isEmpty());
+            EXPECT_EQ(view.boxTitles(), QStringList{"Error 04"});
+            break;
+    }
+}
+
+constexpr int kLongest = RosterLimits::kLongestEntry;
+constexpr int kPerAddress = RosterLimits::kEntriesPerAddress;
+constexpr int kMembers = RosterLimits::kMembers;
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RosterLimitTest,
+    testing::Values(LimitRow{"TheLongestEntry", kLongest, 0, 0, JoinEnd::Admitted},
+                    LimitRow{"AnEntryOneLonger", kLongest + 1, 0, 0, JoinEnd::Malformed},
+                    LimitRow{"TheLastEntryOfAnAddress", 20, kPerAddress - 1, 0, JoinEnd::Admitted},
+                    LimitRow{"OneEntryMoreFromAnAddress", 20, kPerAddress, 0, JoinEnd::Refused},
+                    LimitRow{"OtherAddressesDoNotCount", 20, 0, kPerAddress, JoinEnd::Admitted},
+                    LimitRow{"TheLastMember", 20, 0, kMembers - 1, JoinEnd::Admitted},
+                    LimitRow{"OneMemberMore", 20, 0, kMembers, JoinEnd::Refused}),
+    RowName());
+
+TEST_F(DispatcherTest, ALeaveNoticeLongerThanAnyEntryIsMalformed) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    roster().add(cy.entry("Cy"));
+    const QString at = "/127.0.0.2/" + QString::number(ann.port());
+    ann.send("EndByte" + QString(kLongest, u'A') + at, serverPort());
+    ASSERT_TRUE(waitHandled(1));
+
+    EXPECT_EQ(view.boxTitles(), QStringList{"Error 04"});
+    EXPECT_TRUE(takeReceived(cy).isEmpty());
+    EXPECT_TRUE(logTexts().isEmpty());
 }
 
 // --- Leave notices -----------------------------------------------------------------------------
@@ -387,55 +550,29 @@ TEST_F(DispatcherTest, LeaveNoticeFromAnotherHostIsDropped) {
 
 // --- Arrivals while boxes are open -------------------------------------------------------------
 
-// Sends each text and waits until the endpoint has read it, so that it is queued for certain.
-void sendAndWaitForArrival(UdpEndpoint& endpoint, UdpClient& client, const QStringList& texts,
-                           quint16 serverPort) {
-    for (const QString& text : texts) {
-        QSignalSpy arrival(&endpoint, &UdpEndpoint::dataArrival);
-        client.send(text, serverPort);
-        EXPECT_TRUE(arrival.wait(5000)) << text.toStdString();
+// Ten broken joins raise ten notices, none of which waits: the join and the chat behind them
+// are answered and shown in order.
+TEST_F(DispatcherTest, TheBoxesOfTheHandlingDoNotHoldUpWhatArrivesBehindThem) {
+    writeAdmissionFile({QStringLiteral("127.0.0.2")});
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    for (int i = 0; i < 10; ++i) {
+        ann.send(QStringLiteral("StartByte"), serverPort());
     }
-}
-
-TEST_F(DispatcherTest, ArrivalsDuringAnError04BoxAreHandledAfterItInOrder) {
-    UdpClient ann(QStringLiteral("127.0.0.2"));
-    QStringList transcriptAtBox;
-    view.onBox = [&](const FakeServerView::Box&) {
-        transcriptAtBox << view.transcript;
-        if (transcriptAtBox.size() == 1) {
-            sendAndWaitForArrival(endpoint, ann, {"one", "StartByteBroken", "two", "three"},
-                                  serverPort());
-            EXPECT_EQ(view.transcript, QString()) << "handled while the box was open";
-            EXPECT_EQ(view.bringForwardCount, 1);
-        }
-    };
-
-    ann.send(QStringLiteral("StartByteNoEntry"), serverPort());
-    ASSERT_TRUE(waitHandled(5));
-
-    EXPECT_EQ(view.transcript, QStringLiteral("one\r\ntwo\r\nthree\r\n"));
-    EXPECT_EQ(view.boxTitles(), (QStringList{"Error 04", "Error 04"}));
-    EXPECT_EQ(transcriptAtBox, (QStringList{"", "one\r\n"}));
-    EXPECT_EQ(logTexts(), (QStringList{"one", "two", "three"}));
-    EXPECT_EQ(view.bringForwardCount, 5);
-}
-
-TEST_F(DispatcherTest, ArrivalsDuringTheCautionBoxWaitForTheRefusal) {
-    writeFullAdmissionFile();
-    UdpClient ann(QStringLiteral("127.0.0.2"));
-    view.onBox = [&](const FakeServerView::Box&) {
-        sendAndWaitForArrival(endpoint, ann, {"Hello"}, serverPort());
-        EXPECT_EQ(view.transcript, QString());
-    };
-
     ann.send("StartByte" + ann.entry("Ann"), serverPort());
-    ASSERT_TRUE(waitHandled(2));
+    ann.send(QStringLiteral("Hello"), serverPort());
+    ASSERT_TRUE(waitHandled(12));
 
+    ASSERT_EQ(view.boxes.size(), 10u);
+    for (const FakeServerView::Box& box : view.boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Error 04"));
+        EXPECT_TRUE(box.notice);
+    }
+    EXPECT_EQ(takeReceived(ann), QStringList{"Server" + ownEntry()});
     EXPECT_EQ(view.transcript, QStringLiteral("Hello\r\n"));
-    const QStringList texts = logTexts();
-    ASSERT_EQ(texts.size(), 2);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Anybody Accessed This Server .")));
-    EXPECT_EQ(texts[1], QStringLiteral("Hello"));
+    EXPECT_EQ(logTexts(),
+              (QStringList{"Ann Accessed This Server .  UserIP = 127.0.0.2 / UserPort = " +
+                               QString::number(ann.port()),
+                           "Hello"}));
 }
 
 // Boxes the dispatcher did not raise do not hold it back.

@@ -1,4 +1,5 @@
 #include "QtPrinters.h"
+#include "RowName.h"
 #include "core/Roster.h"
 
 #include <QAbstractItemModelTester>
@@ -43,5 +44,48 @@ TEST(Roster, AnAddedEntryIsNotSelectedAndIsShownAtOnce) {
     EXPECT_FALSE(roster.isSelected(0));
     EXPECT_EQ(roster.rowCount(), 1);
 }
+
+struct RemoveWhereRow {
+    std::string name;
+    // One letter per entry; the selected ones in capitals.
+    QString entries;
+    QChar removed;
+    int from = 1;
+    QString remaining;
+};
+void PrintTo(const RemoveWhereRow& row, std::ostream* os) {
+    *os << row.name;
+}
+
+class RemoveWhereTest : public testing::TestWithParam<RemoveWhereRow> {};
+
+// The list that shows the roster is told of every removal as it happens, so that its lines and
+// the selection stay with their entries.
+TEST_P(RemoveWhereTest, RemovesEveryMatchOnceAndKeepsTheRestInOrderWithTheirSelection) {
+    const RemoveWhereRow& row = GetParam();
+    Roster roster;
+    QAbstractItemModelTester tester(&roster, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int i = 0; i < row.entries.size(); ++i) {
+        roster.add(row.entries[i].toLower());
+        roster.setSelected(i, row.entries[i].isUpper());
+    }
+    roster.removeWhere(row.from, [&](const QString& text) { return text == row.removed; });
+    QString remaining;
+    for (int i = 0; i < roster.count(); ++i) {
+        remaining += roster.isSelected(i) ? roster.at(i).toUpper() : roster.at(i);
+        EXPECT_EQ(roster.data(roster.index(i), Qt::DisplayRole).toString(), roster.at(i));
+    }
+    EXPECT_EQ(remaining, row.remaining);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, RemoveWhereTest,
+                         testing::Values(RemoveWhereRow{"NoMatch", "sabc", 'x', 1, "sabc"},
+                                         RemoveWhereRow{"OneInTheMiddle", "saXb", 'x', 1, "sab"},
+                                         RemoveWhereRow{"AdjacentRuns", "sxxaXxBx", 'x', 1, "saB"},
+                                         RemoveWhereRow{"AllButTheFirst", "sxxx", 'x', 1, "s"},
+                                         RemoveWhereRow{"TheFirstEntryIsLeftOut", "xaxb", 'x', 1,
+                                                        "xab"},
+                                         RemoveWhereRow{"FromTheStart", "xaxB", 'x', 0, "aB"}),
+                         RowName());
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Floods: every chat datagram of a burst is handled and logged, also when the window is slow to
-// show each line and when a box is open while the burst arrives.
+// show each line and when the box of a broken datagram is open while the burst arrives.
 
 #include "EventLoop.h"
 #include "FakeServerView.h"
@@ -20,7 +20,6 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -170,28 +169,19 @@ TEST_F(FloodTest, AWindowThatStallsNowAndThenLosesNoneOfABurst) {
     expectAllLogged();
 }
 
-// The burst arrives while an "Error 04" box is open; it is handled, in order, once the box is
-// dismissed.
-TEST_F(FloodTest, ABurstDuringAnError04BoxIsHandledAfterIt) {
+// The burst arrives right behind a broken join: its "Error 04" box does not wait for the
+// operator, and the burst is handled, in order, while it is open.
+TEST_F(FloodTest, ABurstBehindAnError04IsHandledWhileItsBoxIsOpen) {
     UdpClient ann(QStringLiteral("127.0.0.2"));
-    // The box keeps the event loop running, as a modal box does, until the burst has been sent.
-    view.onBox = [&](const FakeServerView::Box&) {
-        std::atomic<bool> sent = false;
-        std::thread sender([&] {
-            flood(port(), kBurst);
-            sent = true;
-        });
-        EXPECT_TRUE(waitUntil([&] { return sent.load(); }, 60000));
-        sender.join();
-        EXPECT_EQ(view.lines, 0);
+    view.onBox = [&](const FakeServerView::Box& box) {
+        ADD_FAILURE() << box.title.toStdString() << " waited for its answer";
     };
     ann.send(QStringLiteral("StartByteAnn"), port());
     ASSERT_TRUE(waitUntil([&] { return !view.boxes.empty(); }));
-    int seen = -1;
-    while (view.lines < kBurst && waitUntil([&] { return view.lines != seen; }, 5000)) {
-        seen = view.lines;
-    }
+    burst();
+    EXPECT_EQ(view.lines, kBurst);
     EXPECT_EQ(view.boxTitles(), QStringList{QStringLiteral("Error 04")});
+    EXPECT_TRUE(view.boxes[0].notice);
     expectAllLogged();
 }
 

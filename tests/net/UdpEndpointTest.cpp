@@ -5,6 +5,7 @@
 #include "net/LocalAddress.h"
 #include "net/UdpEndpoint.h"
 
+#include <QNetworkInterface>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -152,6 +153,23 @@ TEST(LocalAddress, TheDefaultRouteNamesItsInterface) {
 
 TEST(LocalAddress, IsAlwaysADottedAddress) {
     EXPECT_TRUE(isDottedIPv4(findLocalAddress()));
+}
+
+// Only looked at, never sent to.
+TEST(LocalAddress, OwnAddressesAreLoopbackTheWildcardAndEveryInterfaceAddress) {
+    for (const char* own : {"127.0.0.1", "127.255.3.4", "0.0.0.0"}) {
+        EXPECT_TRUE(isOwnAddress(QString::fromLatin1(own))) << own;
+    }
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol) {
+            EXPECT_TRUE(isOwnAddress(address.toString())) << address.toString().toStdString();
+        }
+    }
+    EXPECT_TRUE(isOwnAddress(findLocalAddress()));
+    // 192.0.2.0/24 is kept for documentation: no host has it.
+    for (const char* other : {"192.0.2.1", "128.0.0.1", "", "host", "127.0.0", "010.0.0.1"}) {
+        EXPECT_FALSE(isOwnAddress(QString::fromLatin1(other))) << other;
+    }
 }
 
 }  // namespace

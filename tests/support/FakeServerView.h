@@ -7,26 +7,35 @@
 
 // A ServerView that records what the core asks of the window. Boxes are answered by the test:
 // `onBox` runs while a box is "open" (it may spin the event loop), and a question is answered
-// with `answerYes`.
+// with `answerYes`. A notice is recorded with the boxes and returns at once, as on the window.
 class FakeServerView : public ServerView {
 public:
     struct Box {
         QString text;
         QString title;
         bool question = false;
+        bool notice = false;
     };
 
     QString handleText() const override { return handle; }
     QString portText() const override { return port; }
     QString messageText() const override { return message; }
     void clearMessage() override { message.clear(); }
-    void appendTranscript(const QString& text) override { transcript += text; }
+    void appendTranscript(const QString& text) override {
+        transcript += text;
+        if (onTranscript) {
+            onTranscript();
+        }
+    }
     QString caption() const override { return captionText; }
     void setCaption(const QString& text) override { captionText = text; }
     void setStartedState() override { started = true; }
     void focusMessage() override { ++focusMessageCount; }
     void bringForward() override { ++bringForwardCount; }
     void showInformation(const QString& text, const QString& title) override;
+    void showNotice(const QString& text, const QString& title) override {
+        boxes.push_back({text, title, false, true});
+    }
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override { programEnded = true; }
 
@@ -44,4 +53,6 @@ public:
     bool answerYes = true;
     std::vector<Box> boxes;
     std::function<void(const Box&)> onBox;
+    // Runs after each transcript text, in the middle of the handling that appended it.
+    std::function<void()> onTranscript;
 };

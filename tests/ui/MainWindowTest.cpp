@@ -627,6 +627,55 @@ TEST_F(MainWindowTest, QuestionHasYesAsItsDefaultAndTellsTheAnswer) {
     EXPECT_EQ(boxes.boxes[0].defaultButton, "Yes");
 }
 
+// The boxes of the handling of arrivals.
+
+QList<QMessageBox*> openBoxes(const QString& title) {
+    QList<QMessageBox*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* box = qobject_cast<QMessageBox*>(widget);
+        if (box != nullptr && box->isVisible() && box->windowTitle() == title) {
+            found << box;
+        }
+    }
+    return found;
+}
+
+// Shown without waiting; the same title again while its box is open only counts in it.
+TEST_F(MainWindowTest, NoticesOfOneTitleShareOneBoxThatCountsTheOthers) {
+    load();
+    const QString error04 = QStringLiteral("Error Appeared .\n\rConnection Error .");
+    for (int i = 0; i < 3; ++i) {
+        window->showNotice(error04, QStringLiteral("Error 04"));
+    }
+    window->showNotice(QStringLiteral("File Is Full .\r\nYou Must Delete Other User ."),
+                       QStringLiteral("Caution"));
+
+    const QList<QMessageBox*> errors = openBoxes(QStringLiteral("Error 04"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0]->text(), QStringLiteral("Error Appeared .\nConnection Error ."));
+    EXPECT_EQ(errors[0]->informativeText(),
+              QStringLiteral("And 2 More Times Since This Box Opened ."));
+    EXPECT_EQ(errors[0]->icon(), QMessageBox::Information);
+    EXPECT_EQ(errors[0]->windowModality(), Qt::ApplicationModal);
+    EXPECT_EQ(errors[0]->buttons().size(), 1);
+    const QList<QMessageBox*> cautions = openBoxes(QStringLiteral("Caution"));
+    ASSERT_EQ(cautions.size(), 1);
+    EXPECT_EQ(cautions[0]->text(), QStringLiteral("File Is Full .\nYou Must Delete Other User ."));
+    EXPECT_EQ(cautions[0]->informativeText(), QString());
+
+    // Answered, as the operator clicks OK; the next one opens a box of its own.
+    ASSERT_TRUE(waitUntil([&] { return boxes.boxes.size() == 2; }));
+    window->showNotice(error04, QStringLiteral("Error 04"));
+    window->showNotice(error04, QStringLiteral("Error 04"));
+    ASSERT_EQ(openBoxes(QStringLiteral("Error 04")).size(), 1);
+    EXPECT_EQ(openBoxes(QStringLiteral("Error 04"))[0]->informativeText(),
+              QStringLiteral("And 1 More Time Since This Box Opened ."));
+    ASSERT_TRUE(waitUntil([&] { return boxes.boxes.size() == 3; }));
+    QStringList answered = boxes.titles();
+    answered.sort();
+    EXPECT_EQ(answered, (QStringList{"Caution", "Error 04", "Error 04"}));
+}
+
 // Bringing the window forward.
 
 TEST_F(MainWindowTest, DatagramBringsTheHiddenWindowBackStillMinimised) {
@@ -858,6 +907,36 @@ TEST_F(MainWindowTest, TerminationSignalRunsTheCloseHandling) {
     EXPECT_EQ(quitCount, 1);
     EXPECT_EQ(openFilesIn(dir.path()), QStringList());
 }
+
+class TerminationDuringTheQuestion
+    : public MainWindowTest,
+      public testing::WithParamInterface<QMessageBox::StandardButton> {};
+
+// The question is closed as its No would, End returns, and only then does the ending run: each
+// member is told once, whatever the operator clicked in the same moment.
+TEST_P(TerminationDuringTheQuestion, EndsOnceTheQuestionsCommandHasReturned) {
+    start();
+    UdpClient ann;
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    boxes.answer = GetParam();
+    int quitsWhileOpen = -1;
+    boxes.whileOpen = [&] {
+        window->runCloseHandling();
+        quitsWhileOpen = quitCount;
+    };
+
+    window->chatServer().endServer();
+
+    EXPECT_EQ(quitsWhileOpen, 0);
+    EXPECT_EQ(quitCount, 1);
+    EXPECT_EQ(openFilesIn(dir.path()), QStringList());
+    sendMarker(ann);
+    ASSERT_TRUE(ann.waitFor(2));
+    EXPECT_EQ(ann.received(), (QStringList{"Kill" + roster().at(0), "marker"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, TerminationDuringTheQuestion,
+                         testing::Values(QMessageBox::Yes, QMessageBox::No));
 
 struct EndRow {
     const char* name;
