@@ -43,4 +43,15 @@ QString printable(const QString& line) {
     return result;
 }
 
+QString markedTranscriptLine(const QString& line) {
+    static const QLatin1String kOwnBeginnings[] = {QLatin1String("["), QLatin1String("-- "),
+                                                   QLatin1String("== "), QLatin1String("| ")};
+    for (const QLatin1String beginning : kOwnBeginnings) {
+        if (line.startsWith(beginning)) {
+            return QStringLiteral("| ") + line;
+        }
+    }
+    return line;
+}
+
 }  // namespace ConsoleText

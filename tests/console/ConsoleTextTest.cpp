@@ -57,6 +57,33 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\t\u3053\u3093\u306b\u3061\u306f\u00d7"}),
     RowName());
 
+struct MarkRow {
+    const char* name;
+    QString line;
+    QString shown;
+};
+
+class ConsoleMark : public testing::TestWithParam<MarkRow> {};
+
+TEST_P(ConsoleMark, TranscriptLinesCanNotPassForTheConsolesOwn) {
+    EXPECT_EQ(ConsoleText::markedTranscriptLine(GetParam().line), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConsoleMark,
+    testing::Values(MarkRow{"PlainChat", "hello Bob", "hello Bob"},
+                    MarkRow{"BoxLine", "[Caution] File Is Full .", "| [Caution] File Is Full ."},
+                    MarkRow{"Caption", "== Tavrik Server Edition 1.06(127.0.0.1/5000)",
+                            "| == Tavrik Server Edition 1.06(127.0.0.1/5000)"},
+                    MarkRow{"Answer", "-- Entered 10.0.0.1 .", "| -- Entered 10.0.0.1 ."},
+                    // The mark itself is marked again, so that a marked line is never ambiguous.
+                    MarkRow{"TheMark", "| [x]", "| | [x]"},
+                    // Only the beginnings the console uses; these are plain chat.
+                    MarkRow{"DashesWithoutBlank", "--x", "--x"},
+                    MarkRow{"EqualsWithoutBlank", "==x", "==x"},
+                    MarkRow{"BracketInside", "a [b]", "a [b]"}, MarkRow{"Empty", "", ""}),
+    RowName());
+
 struct OptionsRow {
     const char* name;
     QStringList arguments;
