@@ -338,6 +338,7 @@ TEST_P(ClosedDescriptors, RunAsWithNothingThere) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, ClosedDescriptors,
                          testing::Values(ClosedRow{"Input", {0}}, ClosedRow{"Output", {1}},
+                                         ClosedRow{"InputAndOutput", {0, 1}},
                                          ClosedRow{"OutputAndErrors", {1, 2}},
                                          ClosedRow{"AllThree", {0, 1, 2}}),
                          RowName());
