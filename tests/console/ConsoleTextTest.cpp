@@ -57,13 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\t\u3053\u3093\u306b\u3061\u306f\u00d7"}),
     RowName());
 
-struct MarkRow {
-    const char* name;
-    QString line;
-    QString shown;
-};
-
-class ConsoleMark : public testing::TestWithParam<MarkRow> {};
+// A line and how it is shown, as above.
+class ConsoleMark : public testing::TestWithParam<PrintableRow> {};
 
 TEST_P(ConsoleMark, TranscriptLinesCanNotPassForTheConsolesOwn) {
     EXPECT_EQ(ConsoleText::markedTranscriptLine(GetParam().line), GetParam().shown);
@@ -71,17 +66,18 @@ TEST_P(ConsoleMark, TranscriptLinesCanNotPassForTheConsolesOwn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ConsoleMark,
-    testing::Values(MarkRow{"PlainChat", "hello Bob", "hello Bob"},
-                    MarkRow{"BoxLine", "[Caution] File Is Full .", "| [Caution] File Is Full ."},
-                    MarkRow{"Caption", "== Tavrik Server Edition 1.06(127.0.0.1/5000)",
-                            "| == Tavrik Server Edition 1.06(127.0.0.1/5000)"},
-                    MarkRow{"Answer", "-- Entered 10.0.0.1 .", "| -- Entered 10.0.0.1 ."},
+    testing::Values(PrintableRow{"PlainChat", "hello Bob", "hello Bob"},
+                    PrintableRow{"BoxLine", "[Caution] File Is Full .",
+                                 "| [Caution] File Is Full ."},
+                    PrintableRow{"Caption", "== Tavrik Server Edition 1.06(127.0.0.1/5000)",
+                                 "| == Tavrik Server Edition 1.06(127.0.0.1/5000)"},
+                    PrintableRow{"Answer", "-- Entered 10.0.0.1 .", "| -- Entered 10.0.0.1 ."},
                     // The mark itself is marked again, so that a marked line is never ambiguous.
-                    MarkRow{"TheMark", "| [x]", "| | [x]"},
+                    PrintableRow{"TheMark", "| [x]", "| | [x]"},
                     // Only the beginnings the console uses; these are plain chat.
-                    MarkRow{"DashesWithoutBlank", "--x", "--x"},
-                    MarkRow{"EqualsWithoutBlank", "==x", "==x"},
-                    MarkRow{"BracketInside", "a [b]", "a [b]"}, MarkRow{"Empty", "", ""}),
+                    PrintableRow{"DashesWithoutBlank", "--x", "--x"},
+                    PrintableRow{"EqualsWithoutBlank", "==x", "==x"},
+                    PrintableRow{"BracketInside", "a [b]", "a [b]"}, PrintableRow{"Empty", "", ""}),
     RowName());
 
 struct OptionsRow {

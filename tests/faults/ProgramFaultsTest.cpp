@@ -6,6 +6,7 @@
 #include "AdmissionRecordBytes.h"
 #include "EventLoop.h"
 #include "FileBytes.h"
+#include "ProgramUnderTest.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "UdpClient.h"
@@ -42,30 +43,21 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         writeFile(path("Entry.ZQV"), AdmissionRecordBytes::live(1, "127.0.0.2"));
-        m_program.setWorkingDirectory(m_dir.path());
-        m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QObject::connect(&m_program, &QProcess::readyReadStandardOutput,
-                         [this] { m_output += m_program.readAllStandardOutput(); });
-    }
-
-    void TearDown() override {
-        if (m_program.state() != QProcess::NotRunning) {
-            m_program.kill();
-            m_program.waitForFinished();
-        }
+        m_program.process.setWorkingDirectory(m_dir.path());
     }
 
     void start(std::function<void()> inChild = {}) {
+        QProcess& process = m_program.process;
         if (inChild) {
-            m_program.setChildProcessModifier(std::move(inChild));
+            process.setChildProcessModifier(std::move(inChild));
         }
-        m_program.start(QStringLiteral(TAVRIK_SERVER_BINARY),
-                        {QStringLiteral("--console"), QStringLiteral("--handle"),
-                         QStringLiteral("Bob"), QStringLiteral("--port"), QString::number(kPort)});
-        ASSERT_TRUE(m_program.waitForStarted());
+        process.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                      {QStringLiteral("--console"), QStringLiteral("--handle"),
+                       QStringLiteral("Bob"), QStringLiteral("--port"), QString::number(kPort)});
+        ASSERT_TRUE(process.waitForStarted());
         // Datagrams sent before the server is bound are lost; its output may be closed.
         ASSERT_TRUE(
-            waitUntil([&] { return listens() || m_program.state() != QProcess::Running; }, 20000));
+            waitUntil([&] { return listens() || process.state() != QProcess::Running; }, 20000));
     }
 
     // A socket of this namespace is bound to kPort.
@@ -75,40 +67,14 @@ protected:
         return readFile(QStringLiteral("/proc/net/udp")).contains(port + ' ');
     }
 
-    // Waits until `text` is in the output behind everything expected before.
-    bool expect(const QString& text) {
-        const QByteArray wanted = text.toUtf8();
-        qsizetype at = -1;
-        waitUntil(
-            [&] {
-                at = m_output.indexOf(wanted, m_seen);
-                return at >= 0 || m_program.state() == QProcess::NotRunning;
-            },
-            20000);
-        if (at < 0) {
-            ADD_FAILURE() << "missing: " << text.toStdString() << "\nafter:\n"
-                          << m_output.mid(m_seen).toStdString();
-            return false;
-        }
-        m_seen = at + wanted.size();
-        return true;
-    }
-
-    // The program has ended by itself, or at the end of its input, with exit code 0.
-    bool endsCleanly() {
-        m_program.closeWriteChannel();
-        return waitUntil([&] { return m_program.state() == QProcess::NotRunning; }, 20000) &&
-               m_program.exitStatus() == QProcess::NormalExit && m_program.exitCode() == 0;
-    }
-
+    bool expect(const QString& text) { return m_program.expect(text); }
+    bool endsCleanly() { return m_program.endsCleanly(); }
     QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::System); }
-    pid_t pid() const { return pid_t(m_program.processId()); }
+    pid_t pid() const { return m_program.pid(); }
 
     QTemporaryDir m_dir;
-    QProcess m_program;
-    QByteArray m_output;
-    qsizetype m_seen = 0;
+    ProgramUnderTest m_program;
     UdpClient ann{QStringLiteral("127.0.0.2")};
 };
 
@@ -226,7 +192,7 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     EXPECT_TRUE(expect(QStringLiteral("\nroom again\n")));
     EXPECT_TRUE(endsCleanly());
 
-    EXPECT_EQ(m_output.count("[Run Log] The file "), 1) << m_output.toStdString();
+    EXPECT_EQ(m_program.output.count("[Run Log] The file "), 1) << m_program.output.toStdString();
     const QByteArray log = readFile(path("Log1.Log"));
     ASSERT_TRUE(log.endsWith("\r\n")) << log.toStdString();
     const QRegularExpression wholeLine(QStringLiteral("^(\\d+) \\S+ \\S+ (.*)$"));
@@ -325,9 +291,10 @@ TEST_P(ClosedDescriptors, RunAsWithNothingThere) {
     // A closed input has ended: the program ends as at the end of its input.
     EXPECT_TRUE(endsCleanly());
     if (!closed(STDOUT_FILENO)) {
-        EXPECT_TRUE(m_output.contains("[Server Start] This Server Starts .\n"))
-            << m_output.toStdString();
-        EXPECT_FALSE(m_output.contains("-- Unknown command")) << m_output.toStdString();
+        EXPECT_TRUE(m_program.output.contains("[Server Start] This Server Starts .\n"))
+            << m_program.output.toStdString();
+        EXPECT_FALSE(m_program.output.contains("-- Unknown command"))
+            << m_program.output.toStdString();
     }
     EXPECT_EQ(files(), (QStringList{"Entry.ZQV", "Log.ZQV", "Log1.Log"}));
     EXPECT_EQ(readFile(path("Log.ZQV")), QByteArray::fromHex("0100"));
