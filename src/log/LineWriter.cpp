@@ -10,6 +10,7 @@ namespace {
 
 // What a line takes on average, for reserving room up front.
 constexpr qsizetype kTypicalLine = 64;
+const qint64 kPageSize = ::sysconf(_SC_PAGESIZE);
 
 }  // namespace
 
@@ -37,18 +38,28 @@ void LineWriter::close() {
     clear();
 }
 
+// The system may stop a write part-way at a page boundary when the process is killed; a write
+// that stays within one page is never torn. So each write goes up to the line that crosses the
+// next page boundary: only such a line can ever be torn, as when each line had its own write.
 Outcome LineWriter::write() {
     m_linesLost = 0;
     const qsizetype size = m_batch.size();
+    auto nextEnd = m_lineEnds.begin();
     for (qsizetype written = 0; written < size;) {
-        const ssize_t count = ::write(m_fd, m_batch.constData() + written, size_t(size - written));
-        if (count < 0 && errno == EINTR) {
-            continue;
+        const qint64 pageEnd = ((m_fileSize + written) / kPageSize + 1) * kPageSize;
+        nextEnd = std::lower_bound(nextEnd, m_lineEnds.end(), pageEnd - m_fileSize);
+        const qsizetype upTo = nextEnd == m_lineEnds.end() ? size : *nextEnd;
+        while (written < upTo) {
+            const ssize_t count =
+                ::write(m_fd, m_batch.constData() + written, size_t(upTo - written));
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count <= 0) {
+                return cutBackToWholeLines(written, count < 0 ? errno : ENOSPC);
+            }
+            written += count;
         }
-        if (count <= 0) {
-            return cutBackToWholeLines(written, count < 0 ? errno : ENOSPC);
-        }
-        written += count;
     }
     m_fileSize += size;
     clear();

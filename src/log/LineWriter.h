@@ -6,10 +6,10 @@
 
 #include <vector>
 
-// Whole lines of a file gathered in memory and handed to the system in one write(2), so that a
-// flood of lines costs one system call per batch, and a kill at any moment leaves whole lines
-// only. A write that fails part-way (a full disk) is cut back to the last whole line: a line is
-// in the file whole or not at all.
+// Whole lines of a file gathered in memory and handed to the system in a few writes, about one
+// per page, so that a flood of lines costs a system call per page rather than per line. A write
+// that fails part-way (a full disk) is cut back to the last whole line: a line is in the file whole
+// or not at all.
 class LineWriter {
 public:
     // Bounds the memory a batch may take; the caller writes a batch that reaches it at once.

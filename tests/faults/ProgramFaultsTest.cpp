@@ -12,15 +12,18 @@
 #include "UdpClient.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -216,6 +219,39 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     EXPECT_EQ(numbers.last(), 9);
     EXPECT_EQ(note, QStringLiteral("Run Log: %1 lines could not be written to this log .")
                         .arg(9 - numbers.size()));
+}
+
+// Killed outright in the middle of a flood: the log holds whole lines only, every one of them
+// numbered in order.
+TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
+    start();
+    std::atomic<bool> flooding = true;
+    // Lines of many lengths, so that lines and batches end anywhere in the file's pages.
+    std::thread sender([&] {
+        UdpClient flood(QStringLiteral("127.0.0.4"));
+        for (int i = 0; flooding && i < 2000000; ++i) {
+            flood.sendBytes(QByteArray(1 + (i * 7919) % 3000, 'a' + char(i % 26)), kPort);
+        }
+    });
+    const QString log = path("Log1.Log");
+    const bool grown = waitUntil([&] { return QFileInfo(log).size() > (qint64(4) << 20); }, 20000);
+    ::kill(pid(), SIGKILL);
+    flooding = false;
+    sender.join();
+    ASSERT_TRUE(grown);
+    ASSERT_TRUE(m_program.process.waitForFinished());
+
+    const QByteArray bytes = readFile(log);
+    ASSERT_TRUE(bytes.endsWith("\r\n")) << bytes.right(80).toStdString();
+    const QRegularExpression wholeLine(QStringLiteral("^(\\d+) \\S+ \\S+ ([a-z])+\r$"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QRegularExpressionMatch match = wholeLine.match(QString::fromLatin1(lines[n]));
+        ASSERT_TRUE(match.hasMatch())
+            << "line " << n + 1 << ": " << lines[n].left(80).toStdString();
+        ASSERT_EQ(match.captured(1).toLongLong(), n + 1);
+    }
 }
 
 // --- the console's descriptors -----------------------------------------------------------------
