@@ -29,6 +29,9 @@ constexpr int kRunNumbers = 65536;
 // matter of microseconds. A holder that keeps it longer is not one of these runs (a lock taken
 // by hand, say): the run then goes on without a log rather than hang at its start.
 constexpr int kLockPatienceMs = 2000;
+// While lines wait to be counted, a full disk is tried again this often, so that the count gets
+// into the log even when nothing else comes to be logged.
+constexpr int kRetryMs = 1000;
 
 qint16 nextRunNumber(qint16 number) {
     return number == kLastRunNumber ? qint16(1) : qint16(number + 1);
@@ -94,6 +97,8 @@ RunLog::RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock
     m_flushTimer.setSingleShot(true);
     m_flushTimer.setInterval(0);
     m_flushTimer.callOnTimeout([this] { flush(); });
+    m_retryTimer.setInterval(kRetryMs);
+    m_retryTimer.callOnTimeout([this] { flush(); });
 }
 
 // The view may be half gone by now: what cannot be written is not told.
@@ -239,6 +244,7 @@ bool RunLog::writeBatch(bool tell) {
         return true;
     }
     m_linesLost += m_writer.linesLost();
+    m_retryTimer.start();
     if (m_writeFailing) {
         return false;
     }
@@ -255,20 +261,19 @@ bool RunLog::writeBatch(bool tell) {
     return false;
 }
 
-// The count goes into the log as soon as a write works again, as a numbered line of its own.
+// The count goes into the log as soon as a write works again, as a numbered line of its own;
+// the number is taken only once the line is in the file.
 void RunLog::tellLostLines() {
     if (m_linesLost == 0 || !m_writer.isOpen()) {
         return;
     }
-    const QString note =
-        QStringLiteral("Run Log: %1 lines could not be written to this log .").arg(m_linesLost);
-    gather(++m_state.logLineNumber, note);
-    const qint64 lost = m_linesLost;
-    m_linesLost = 0;
+    const qint64 number = m_state.logLineNumber + 1;
+    gather(number, QStringLiteral("Run Log: %1 of the lines before this one could not be written .")
+                       .arg(m_linesLost));
     if (m_writer.write().ok()) {
+        m_state.logLineNumber = number;
+        m_linesLost = 0;
         m_writeFailing = false;
-        return;
+        m_retryTimer.stop();
     }
-    // The note itself is no lost event line.
-    m_linesLost = lost;
 }

@@ -21,8 +21,8 @@ class ServerView;
 // loop (or at once when a batch is full, or on flush()), only ever as whole lines; closing the
 // log, and destroying it, writes what is gathered. A file that cannot be created is told to the
 // operator once, and the server runs on without a log. A write that fails (a full disk) is told
-// once; the lines that could not be written are counted, and once writing works again a line
-// of its own says how many were lost.
+// once; the lines that could not be written are counted, and once writing works again (tried
+// each second) a line of its own says how many were lost.
 class RunLog {
 public:
     using Clock = std::function<QDateTime()>;
@@ -64,6 +64,7 @@ private:
     QFile m_counterFile;
     LineWriter m_writer;
     QTimer m_flushTimer;
+    QTimer m_retryTimer;
     qint16 m_runNumber = 0;
     bool m_failureReported = false;
     // Lines lost to failed writes and not yet told in the log.

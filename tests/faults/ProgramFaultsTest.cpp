@@ -217,8 +217,9 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     EXPECT_EQ(numbers.first(), 1);
     EXPECT_TRUE(log.contains(" room again\r\n"));
     EXPECT_EQ(numbers.last(), 9);
-    EXPECT_EQ(note, QStringLiteral("Run Log: %1 lines could not be written to this log .")
-                        .arg(9 - numbers.size()));
+    EXPECT_EQ(note,
+              QStringLiteral("Run Log: %1 of the lines before this one could not be written .")
+                  .arg(9 - numbers.size()));
 }
 
 // Killed outright in the middle of a flood: the log holds whole lines only, every one of them

@@ -359,13 +359,32 @@ TEST_P(FullDiskTest, WholeLinesOnlyAndWritingResumes) {
     const qint64 next = state.logLineNumber + 1;
     log(QStringLiteral("room again"));
     runLog.flush();
-    EXPECT_EQ(readFile(path("Log1.Log")), QByteArray(row.kept) + QByteArray::number(next) + " " +
-                                              kEveningStamp + " room again\r\n" +
-                                              QByteArray::number(next + 1) + " " + kEveningStamp +
-                                              " Run Log: " + QByteArray::number(row.lost + 1) +
-                                              " lines could not be written to this log .\r\n");
+    EXPECT_EQ(readFile(path("Log1.Log")),
+              QByteArray(row.kept) + QByteArray::number(next) + " " + kEveningStamp +
+                  " room again\r\n" + QByteArray::number(next + 1) + " " + kEveningStamp +
+                  " Run Log: " + QByteArray::number(row.lost + 1) +
+                  " of the lines before this one could not be written .\r\n");
     EXPECT_EQ(view.boxes.size(), 1u);
     runLog.closeRunLog();
+}
+
+// Nothing more comes to be logged after the disk has room again: the count still gets in, by
+// itself, and takes the next number.
+TEST_F(RunLogFixture, TheCountGetsInWhenNothingElseComes) {
+    runLog.openRunLog();
+    {
+        const FileSizeLimit full(0);
+        log(QStringLiteral("lost"));
+        runLog.flush();
+        ASSERT_EQ(view.boxTitles(), QStringList{QStringLiteral("Run Log")});
+    }
+    const QByteArray counted =
+        "2 " + kEveningStamp +
+        " Run Log: 1 of the lines before this one could not be written .\r\n";
+    EXPECT_TRUE(waitUntil([&] { return readFile(path("Log1.Log")) == counted; }));
+    EXPECT_EQ(state.logLineNumber, 2);
+    runLog.closeRunLog();
+    EXPECT_EQ(readFile(path("Log1.Log")), counted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
