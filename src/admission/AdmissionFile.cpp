@@ -2,14 +2,18 @@
 
 #include "core/ServerView.h"
 #include "text/Cp932.h"
+#include "text/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
+
+#include <fcntl.h>
 
 namespace {
 
@@ -21,11 +25,18 @@ constexpr char kSeparatorDeleted = ' ';
 // Reads the first `size` bytes of the file into `buffer`, creating the file empty when it is
 // missing; gives the number of bytes read. The file is closed again on return.
 Result<qint64> readFile(const QString& path, char* buffer, qint64 size) {
-    QFile file(path);
+    QFile file;
     // Read-only when it exists, so that a write-protected list can still be looked up.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        if (file.exists() || !file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-            return Result<qint64>::failure(file.errorString());
+    const Outcome opened =
+        RegularFile::open(file, path, O_RDONLY, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    if (!opened.ok()) {
+        if (QFileInfo::exists(path)) {
+            return Result<qint64>::failure(opened.reason());
+        }
+        const Outcome created = RegularFile::open(file, path, O_RDWR | O_CREAT,
+                                                  QIODevice::ReadWrite | QIODevice::Unbuffered);
+        if (!created.ok()) {
+            return Result<qint64>::failure(created.reason());
         }
     }
     qint64 total = 0;
@@ -102,10 +113,14 @@ Outcome AdmissionFile::writeRecord(int position, const AdmissionRecord& record) 
     std::memcpy(bytes.data() + 2, fitAddress(record.address).constData(), kAddressSize);
     bytes[kRecordSize - 1] = record.separator;
 
-    QFile file(filePath());
-    // ReadWrite, because a plain WriteOnly open would empty the file.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) ||
-        !file.seek(qint64(position - 1) * kRecordSize) ||
+    QFile file;
+    // Read and write, because a plain write-only open would empty the file.
+    const Outcome opened = RegularFile::open(file, filePath(), O_RDWR | O_CREAT,
+                                             QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!opened.ok()) {
+        return opened;
+    }
+    if (!file.seek(qint64(position - 1) * kRecordSize) ||
         file.write(bytes.data(), kRecordSize) != kRecordSize) {
         return Outcome::failure(file.errorString());
     }

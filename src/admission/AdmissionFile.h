@@ -25,7 +25,8 @@ struct AdmissionRecord {
 };
 
 // The admission file "Entry.ZQV": headerless 18-byte records, at most 998. Never held open:
-// every operation opens and closes it, and returns a failure with the system's reason.
+// every operation opens and closes it, and returns a failure with the system's reason. A link, a
+// FIFO or anything else that is not a plain file in its place is such a failure.
 class AdmissionFile {
 public:
     static constexpr qint16 kNotListed = 0;

@@ -63,7 +63,7 @@ void ConsoleFrontEnd::requestClose() {
 }
 
 void ConsoleFrontEnd::appendTranscript(const QString& text) {
-    writeLines(text);
+    writeLines(text, QString(), true);
 }
 
 void ConsoleFrontEnd::setCaption(const QString& text) {
@@ -344,10 +344,11 @@ void ConsoleFrontEnd::note(const QString& text) {
     writeLines(text, QStringLiteral("-- "));
 }
 
-void ConsoleFrontEnd::writeLines(const QString& text, const QString& prefix) {
+void ConsoleFrontEnd::writeLines(const QString& text, const QString& prefix, bool transcript) {
     QString out;
     for (const QString& line : ConsoleText::lines(text)) {
-        out += prefix + ConsoleText::printable(line) + '\n';
+        const QString shown = ConsoleText::printable(line);
+        out += prefix + (transcript ? ConsoleText::markedTranscriptLine(shown) : shown) + '\n';
     }
     m_output.write(out.toUtf8());
 }

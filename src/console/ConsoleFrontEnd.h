@@ -19,8 +19,9 @@ class UdpEndpoint;
 // The chat core with a terminal in place of the windows. It asks for the handle name and the
 // port as the main window would, then prints the transcript and every box as lines and takes
 // commands from its input; plain text is sent to the selected members. Output lines:
-//   transcript lines as they are;  "[Title] text" for each line of a box;
-//   "== caption" when the caption changes;  "-- text" for the console's own answers.
+//   transcript lines as they are ("| " in front of one that begins like the lines below);
+//   "[Title] text" for each line of a box;  "== caption" when the caption changes;
+//   "-- text" for the console's own answers.
 class ConsoleFrontEnd : public QObject, public ServerView {
     Q_OBJECT
 public:
@@ -79,7 +80,9 @@ private:
     // The text cut to what the window's box takes; the operator is told of a cut.
     QString fitToBox(const QString& text, int limit, const QString& box);
     void note(const QString& text);
-    void writeLines(const QString& text, const QString& prefix = QString());
+    // `transcript`: each line is marked where it looks like one of the console's own.
+    void writeLines(const QString& text, const QString& prefix = QString(),
+                    bool transcript = false);
     void prompt(const QString& text);
     void echoAnswer(const QString& answer);
 

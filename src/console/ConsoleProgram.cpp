@@ -10,10 +10,9 @@
 
 ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
     : QObject(parent),
+      m_output(STDOUT_FILENO),
       m_input(STDIN_FILENO),
       m_frontEnd(m_input, m_output, m_endpoint, QDir::current(), options.handle, options.port) {
-    // Unbuffered: every line is on the terminal, or in the pipe, as soon as it is written.
-    m_output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
     // A reader of the output that went away must not stop the server before its notices.
     std::signal(SIGPIPE, SIG_IGN);
     connect(&m_frontEnd, &ConsoleFrontEnd::finished, this, [] { QCoreApplication::exit(0); });

@@ -2,9 +2,9 @@
 
 #include "console/ConsoleFrontEnd.h"
 #include "console/ConsoleInput.h"
+#include "console/ConsoleOutput.h"
 #include "net/UdpEndpoint.h"
 
-#include <QFile>
 #include <QObject>
 
 struct StartOptions;
@@ -22,7 +22,7 @@ public:
     void requestClose() { m_frontEnd.requestClose(); }
 
 private:
-    QFile m_output;
+    ConsoleOutput m_output;
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;

@@ -16,4 +16,10 @@ QStringList lines(const QString& text);
 // client shows them alike.
 using VisibleText::printable;
 
+// A transcript line (made printable) that begins like one of the console's own lines ("[" of a
+// box, "-- " of an answer, "== " of the caption) gets the mark "| " in front, so that text from
+// the network can not pass for the console's own. A line that begins with the mark itself gets
+// it too, so that the mark always means one thing.
+QString markedTranscriptLine(const QString& line);
+
 }  // namespace ConsoleText

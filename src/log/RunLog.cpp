@@ -4,11 +4,20 @@
 #include "core/ServerView.h"
 #include "log/TimeStamp.h"
 #include "text/Cp932.h"
+#include "text/RegularFile.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QThread>
 #include <QtEndian>
 
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/file.h>
 
 namespace {
 
@@ -16,6 +25,13 @@ const QString kCounterFileName = QStringLiteral("Log.ZQV");
 constexpr qint16 kLastRunNumber = 32767;
 // Every 16-bit number once; past that no number can be free.
 constexpr int kRunNumbers = 65536;
+// Each run holds the counter's lock only for reading it, raising it and creating its log, a
+// matter of microseconds. A holder that keeps it longer is not one of these runs (a lock taken
+// by hand, say): the run then goes on without a log rather than hang at its start.
+constexpr int kLockPatienceMs = 2000;
+// While lines wait to be counted, a full disk is tried again this often, so that the count gets
+// into the log even when nothing else comes to be logged.
+constexpr int kRetryMs = 1000;
 
 qint16 nextRunNumber(qint16 number) {
     return number == kLastRunNumber ? qint16(1) : qint16(number + 1);
@@ -43,10 +59,53 @@ bool isTaken(const QString& path) {
     return info.exists() || info.isSymLink();
 }
 
+// Runs started together in one folder take their numbers one after the other.
+Outcome lockExclusively(int fd) {
+    const QDeadlineTimer patience(kLockPatienceMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK && errno != EINTR) {
+            return Outcome::failure(QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (patience.hasExpired()) {
+            return Outcome::failure(QStringLiteral("another program holds its lock"));
+        }
+        QThread::msleep(1);
+    }
+    return Outcome::success();
+}
+
+// Appends the text as CP932; plain ASCII, nearly every line, is copied byte for byte.
+void appendCp932(QByteArray& bytes, QStringView text) {
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char* out = bytes.data() + start;
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80) {
+            bytes.resize(start);
+            bytes += Cp932::encode(text);
+            return;
+        }
+        *out++ = char(c.unicode());
+    }
+}
+
 }  // namespace
 
 RunLog::RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock)
-    : m_state(state), m_view(view), m_directory(std::move(directory)), m_clock(std::move(clock)) {}
+    : m_state(state), m_view(view), m_directory(std::move(directory)), m_clock(std::move(clock)) {
+    // A zero timer runs at the event loop's next turn, behind the handling that wrote the lines.
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    m_flushTimer.callOnTimeout([this] { flush(); });
+    m_retryTimer.setInterval(kRetryMs);
+    m_retryTimer.callOnTimeout([this] { flush(); });
+}
+
+// The view may be half gone by now: what cannot be written is not told.
+RunLog::~RunLog() {
+    writeBatch(false);
+    tellLostLines();
+}
 
 void RunLog::openRunLog() {
     const Outcome counter = raiseCounter();
@@ -55,6 +114,8 @@ void RunLog::openRunLog() {
         return;
     }
     const Outcome log = createLogFile();
+    // Taken by the next run only now that this run's log exists.
+    ::flock(m_counterFile.handle(), LOCK_UN);
     if (!log.ok()) {
         runOnWithoutLog(logFileName(), log.reason());
     }
@@ -62,25 +123,27 @@ void RunLog::openRunLog() {
 
 void RunLog::writeLogLine() {
     ++m_state.logLineNumber;
-    if (!m_logFile.isOpen()) {
+    if (!m_writer.isOpen()) {
         return;
     }
-    // Stamps count whole seconds: the lines of a burst share one.
-    const QDateTime now = m_clock();
-    if (m_stamp.isNull() || now != m_stampTime) {
-        m_stampTime = now;
-        m_stamp = formatTimeStamp(now);
+    gather(m_state.logLineNumber, m_state.pendingLogText);
+    if (m_writer.isFull()) {
+        flush();
+    } else if (!m_flushTimer.isActive()) {
+        m_flushTimer.start();
     }
-    const QString line = QString::number(m_state.logLineNumber) + QLatin1Char(' ') + m_stamp +
-                         QLatin1Char(' ') + m_state.pendingLogText + QStringLiteral("\r\n");
-    const Outcome written = writeAll(m_logFile, Cp932::encode(line));
-    if (!written.ok()) {
-        runOnWithoutLog(logFileName(), written.reason());
+}
+
+void RunLog::flush() {
+    m_flushTimer.stop();
+    if (writeBatch(true)) {
+        tellLostLines();
     }
 }
 
 void RunLog::closeRunLog() {
-    m_logFile.close();
+    flush();
+    m_writer.close();
     m_counterFile.close();
 }
 
@@ -89,10 +152,29 @@ QString RunLog::logFileName() const {
 }
 
 Outcome RunLog::raiseCounter() {
-    m_counterFile.setFileName(m_directory.filePath(kCounterFileName));
-    if (!m_counterFile.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+    const Outcome opened =
+        RegularFile::open(m_counterFile, m_directory.filePath(kCounterFileName), O_RDWR | O_CREAT,
+                          QIODevice::ReadWrite | QIODevice::Unbuffered);
+    if (!opened.ok()) {
+        return opened;
+    }
+    const Outcome locked = lockExclusively(m_counterFile.handle());
+    if (!locked.ok()) {
+        return locked;
+    }
+    const Outcome chosen = chooseRunNumber();
+    if (!chosen.ok()) {
+        return chosen;
+    }
+    char raised[2];
+    qToLittleEndian(m_runNumber, raised);
+    if (!m_counterFile.seek(0)) {
         return Outcome::failure(m_counterFile.errorString());
     }
+    return writeAll(m_counterFile, QByteArrayView(raised, sizeof raised));
+}
+
+Outcome RunLog::chooseRunNumber() {
     // A missing or short record reads with zero bytes in place of the missing ones.
     char stored[2] = {0, 0};
     if (m_counterFile.read(stored, sizeof stored) < 0) {
@@ -107,27 +189,22 @@ Outcome RunLog::raiseCounter() {
         number = nextRunNumber(number);
     }
     m_runNumber = number;
-
-    char raised[2];
-    qToLittleEndian(number, raised);
-    if (!m_counterFile.seek(0)) {
-        return Outcome::failure(m_counterFile.errorString());
-    }
-    return writeAll(m_counterFile, QByteArrayView(raised, sizeof raised));
+    return Outcome::success();
 }
 
 Outcome RunLog::createLogFile() {
-    m_logFile.setFileName(m_directory.filePath(logFileName()));
-    // Unbuffered: each line reaches the operating system as it is written.
-    if (!m_logFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        return Outcome::failure(m_logFile.errorString());
+    const Result<int> fd =
+        RegularFile::open(m_directory.filePath(logFileName()), O_WRONLY | O_CREAT | O_EXCL);
+    if (!fd.ok()) {
+        return fd.outcome();
     }
+    m_writer.open(fd.value());
     return Outcome::success();
 }
 
 void RunLog::runOnWithoutLog(const QString& fileName, const QString& reason) {
     // Closed before the box: a modal box lets other events log meanwhile.
-    m_logFile.close();
+    m_writer.close();
     m_counterFile.close();
     if (m_failureReported) {
         return;
@@ -137,4 +214,66 @@ void RunLog::runOnWithoutLog(const QString& fileName, const QString& reason) {
     m_view.showInformation(QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason) +
                                QStringLiteral("\r\nThe server runs on without a run log."),
                            QStringLiteral("Run Log"));
+}
+
+void RunLog::gather(qint64 number, QStringView text) {
+    // Stamps count whole seconds: the lines of a burst share one.
+    const QDateTime now = m_clock();
+    if (m_stamp.isNull() || now != m_stampTime) {
+        m_stampTime = now;
+        m_stamp = Cp932::encode(formatTimeStamp(now));
+    }
+    QByteArray& batch = m_writer.batch();
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    batch.append(digits, end - digits);
+    batch += ' ';
+    batch += m_stamp;
+    batch += ' ';
+    appendCp932(batch, text);
+    batch += "\r\n";
+    m_writer.endLine();
+}
+
+bool RunLog::writeBatch(bool tell) {
+    if (m_writer.isEmpty()) {
+        return true;
+    }
+    const Outcome written = m_writer.write();
+    if (written.ok()) {
+        return true;
+    }
+    m_linesLost += m_writer.linesLost();
+    m_retryTimer.start();
+    if (m_writeFailing) {
+        return false;
+    }
+    // Told once for each time writing stops; the box comes last, as it may run other events.
+    m_writeFailing = true;
+    if (tell) {
+        const QString path = QDir::toNativeSeparators(m_directory.absoluteFilePath(logFileName()));
+        m_view.showInformation(
+            QStringLiteral("The file %1 cannot be written: %2.").arg(path, written.reason()) +
+                QStringLiteral("\r\nLines that cannot be written are counted; writing goes on "
+                               "when the disk has room again."),
+            QStringLiteral("Run Log"));
+    }
+    return false;
+}
+
+// The count goes into the log as soon as a write works again, as a numbered line of its own;
+// the number is taken only once the line is in the file.
+void RunLog::tellLostLines() {
+    if (m_linesLost == 0 || !m_writer.isOpen()) {
+        return;
+    }
+    const qint64 number = m_state.logLineNumber + 1;
+    gather(number, QStringLiteral("Run Log: %1 of the lines before this one could not be written .")
+                       .arg(m_linesLost));
+    if (m_writer.write().ok()) {
+        m_state.logLineNumber = number;
+        m_linesLost = 0;
+        m_writeFailing = false;
+        m_retryTimer.stop();
+    }
 }

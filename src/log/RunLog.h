@@ -1,30 +1,43 @@
 #pragma once
 
+#include "log/LineWriter.h"
 #include "log/SecondClock.h"
 #include "text/Outcome.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
 struct ServerState;
 class ServerView;
 
-// The run counter "Log.ZQV" and this run's text log "Log<n>.Log", both in CP932. Every line is
-// handed to the operating system as it is written, so a crash loses none. A file that cannot be
-// created or written is told to the operator once; the server then runs on without a log.
+// The run counter "Log.ZQV" and this run's text log "Log<n>.Log", both in CP932.
+//
+// Lines are gathered and handed to the operating system in one write per turn of the event
+// loop (or at once when a batch is full, or on flush()), only ever as whole lines; closing the
+// log, and destroying it, writes what is gathered. A file that cannot be created is told to the
+// operator once, and the server runs on without a log. A write that fails (a full disk) is told
+// once; the lines that could not be written are counted, and once writing works again (tried
+// each second) a line of its own says how many were lost.
 class RunLog {
 public:
     using Clock = std::function<QDateTime()>;
 
     RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock = SecondClock());
+    ~RunLog();
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
 
     // Raises the run counter and creates this run's log file.
     void openRunLog();
     // Appends one line with the state's pending log text.
     void writeLogLine();
+    // Writes the lines gathered so far.
+    void flush();
     // Closes this run's log file, then the counter file.
     void closeRunLog();
 
@@ -34,19 +47,31 @@ public:
 
 private:
     Outcome raiseCounter();
+    Outcome chooseRunNumber();
     Outcome createLogFile();
     // Closes both files and tells the operator, once per run.
     void runOnWithoutLog(const QString& fileName, const QString& reason);
+    // The line number, stamp and text as one line of the batch.
+    void gather(qint64 number, QStringView text);
+    // Writes the batch; false when it failed. `tell`: a failure may raise the box.
+    bool writeBatch(bool tell);
+    void tellLostLines();
 
     ServerState& m_state;
     ServerView& m_view;
     QDir m_directory;
     Clock m_clock;
     QFile m_counterFile;
-    QFile m_logFile;
+    LineWriter m_writer;
+    QTimer m_flushTimer;
+    QTimer m_retryTimer;
     qint16 m_runNumber = 0;
     bool m_failureReported = false;
+    // Lines lost to failed writes and not yet told in the log.
+    qint64 m_linesLost = 0;
+    // Writing has failed and not worked since; the failure has been told.
+    bool m_writeFailing = false;
     // The time stamp last written, and the moment it shows.
     QDateTime m_stampTime;
-    QString m_stamp;
+    QByteArray m_stamp;
 };

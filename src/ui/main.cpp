@@ -1,4 +1,5 @@
 #include "console/ConsoleProgram.h"
+#include "console/StandardDescriptors.h"
 #include "console/StartOptions.h"
 #include "ui/Form1.h"
 #include "ui/SingleInstance.h"
@@ -11,6 +12,7 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    reopenClosedStandardDescriptors();
     // Read before any application object: the console must never create the widget one.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {

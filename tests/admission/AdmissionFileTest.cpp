@@ -16,6 +16,9 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 const QString kCautionText =
@@ -229,8 +232,9 @@ TEST_F(AdmissionFileFixture, PositionsOutsideTheFileAreRefused) {
 struct FailureRow {
     const char* name;
     std::function<void(const QString& temporary)> prepare;
-    const char* directory;  // within the temporary folder
-    int error;              // the system's reason the caller must be given
+    const char* directory;         // within the temporary folder
+    int error;                     // the system's reason the caller must be given
+    const char* reason = nullptr;  // the reason, where it is not the system's
 };
 
 class AdmissionFailureTest : public testing::TestWithParam<FailureRow> {};
@@ -241,7 +245,8 @@ TEST_P(AdmissionFailureTest, FailureGoesToTheCallerWithTheReason) {
     row.prepare(temporary.path());
     const AdmissionFile file(QDir(temporary.filePath(QString::fromLatin1(row.directory))));
     FakeServerView view;
-    const QString reason = QString::fromLocal8Bit(std::strerror(row.error));
+    const QString reason = row.reason ? QString::fromLatin1(row.reason)
+                                      : QString::fromLocal8Bit(std::strerror(row.error));
 
     const Result<AdmissionLookup> lookup = file.SearchIP(view, QStringLiteral("10.0.0.1"));
     EXPECT_FALSE(lookup.ok());
@@ -257,18 +262,46 @@ TEST_P(AdmissionFailureTest, FailureGoesToTheCallerWithTheReason) {
     EXPECT_TRUE(view.boxes.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, AdmissionFailureTest,
-                         testing::Values(FailureRow{"EntryIsADirectory",
-                                                    [](const QString& temporary) {
-                                                        QDir(temporary).mkdir("Entry.ZQV");
-                                                    },
-                                                    ".", EISDIR},
-                                         FailureRow{"ParentIsAFile",
-                                                    [](const QString& temporary) {
-                                                        writeFile(temporary + "/plain", "x");
-                                                    },
-                                                    "plain/work", ENOTDIR}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AdmissionFailureTest,
+    testing::Values(
+        FailureRow{"EntryIsADirectory",
+                   [](const QString& temporary) { QDir(temporary).mkdir("Entry.ZQV"); }, ".",
+                   EISDIR},
+        FailureRow{"ParentIsAFile",
+                   [](const QString& temporary) { writeFile(temporary + "/plain", "x"); },
+                   "plain/work", ENOTDIR},
+        // Opening a FIFO would wait for a writer for good.
+        FailureRow{"EntryIsAFifo",
+                   [](const QString& temporary) {
+                       ASSERT_EQ(mkfifo(qPrintable(temporary + "/Entry.ZQV"), 0644), 0);
+                   },
+                   ".", 0, "it is a FIFO, not a file"},
+        FailureRow{"EntryIsADanglingLink",
+                   [](const QString& temporary) {
+                       ASSERT_EQ(symlink("elsewhere", qPrintable(temporary + "/Entry.ZQV")), 0);
+                   },
+                   ".", 0, "it is a symbolic link"}),
+    RowName());
+
+// A link named Entry.ZQV is neither read nor written through; the file it points to stays as
+// it is.
+TEST_F(AdmissionFileFixture, LinkedFileLeavesItsTargetAlone) {
+    const QByteArray target = records(2);
+    writeFile(dir.filePath("target"), target);
+    ASSERT_EQ(symlink(qPrintable(dir.filePath("target")), qPrintable(entryPath())), 0);
+
+    const Result<AdmissionLookup> lookup = file.SearchIP(view, QString::fromLatin1(addressOf(2)));
+    EXPECT_FALSE(lookup.ok());
+    EXPECT_EQ(lookup.reason(), QStringLiteral("it is a symbolic link"));
+    const Outcome written =
+        file.writeRecord(3, AdmissionRecord::live(3, QStringLiteral("10.0.0.3")));
+    EXPECT_FALSE(written.ok());
+    EXPECT_EQ(written.reason(), QStringLiteral("it is a symbolic link"));
+
+    EXPECT_EQ(readFile(dir.filePath("target")), target);
+    EXPECT_TRUE(view.boxes.empty());
+}
 
 TEST_F(AdmissionFileFixture, FileIsClosedOnEveryPath) {
     writeFile(entryPath(), records(998));

@@ -284,4 +284,17 @@ TEST_F(ConsoleFrontEndTest, CloseRequestEndsLikeClosingTheWindow) {
     EXPECT_EQ(takeReceived(ann), QStringList{QStringLiteral("Kill") + ownEntry()});
 }
 
+// Chat text with line breaks runs over several output lines; each that begins like the
+// console's own lines is marked, so that no datagram can forge a box, a caption or an answer.
+TEST_F(ConsoleFrontEndTest, TranscriptLinesThatLookLikeTheConsolesOwnAreMarked) {
+    createStarted();
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    ann.send(QStringLiteral("hi\r\n[Caution] File Is Full .\r\n== Tavrik Server Edition "
+                            "1.06(10.0.0.1/1)\n-- Entered 10.0.0.9 .\rbye"),
+             port());
+    EXPECT_TRUE(
+        expect(QStringLiteral("hi\n| [Caution] File Is Full .\n| == Tavrik Server "
+                              "Edition 1.06(10.0.0.1/1)\n| -- Entered 10.0.0.9 .\nbye\n")));
+}
+
 }  // namespace

@@ -57,6 +57,29 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\t\u3053\u3093\u306b\u3061\u306f\u00d7"}),
     RowName());
 
+// A line and how it is shown, as above.
+class ConsoleMark : public testing::TestWithParam<PrintableRow> {};
+
+TEST_P(ConsoleMark, TranscriptLinesCanNotPassForTheConsolesOwn) {
+    EXPECT_EQ(ConsoleText::markedTranscriptLine(GetParam().line), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ConsoleMark,
+    testing::Values(PrintableRow{"PlainChat", "hello Bob", "hello Bob"},
+                    PrintableRow{"BoxLine", "[Caution] File Is Full .",
+                                 "| [Caution] File Is Full ."},
+                    PrintableRow{"Caption", "== Tavrik Server Edition 1.06(127.0.0.1/5000)",
+                                 "| == Tavrik Server Edition 1.06(127.0.0.1/5000)"},
+                    PrintableRow{"Answer", "-- Entered 10.0.0.1 .", "| -- Entered 10.0.0.1 ."},
+                    // The mark itself is marked again, so that a marked line is never ambiguous.
+                    PrintableRow{"TheMark", "| [x]", "| | [x]"},
+                    // Only the beginnings the console uses; these are plain chat.
+                    PrintableRow{"DashesWithoutBlank", "--x", "--x"},
+                    PrintableRow{"EqualsWithoutBlank", "==x", "==x"},
+                    PrintableRow{"BracketInside", "a [b]", "a [b]"}, PrintableRow{"Empty", "", ""}),
+    RowName());
+
 struct OptionsRow {
     const char* name;
     QStringList arguments;

@@ -1,0 +1,350 @@
+// The built console program against files and descriptors that are not what it expects: a FIFO
+// or a link in place of its files, twelve starts at once in one folder, a disk that fills up and
+// frees again, an output nobody reads, standard descriptors that are closed. Each case runs the
+// real program in a folder of its own, in a network namespace where the server is 127.0.0.1.
+
+#include "AdmissionRecordBytes.h"
+#include "EventLoop.h"
+#include "FileBytes.h"
+#include "ProgramUnderTest.h"
+#include "QtPrinters.h"
+#include "RowName.h"
+#include "UdpClient.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The namespace is the test's own: no other program has this port.
+constexpr quint16 kPort = 5000;
+const QString kOwnEntry = QStringLiteral("Bob/127.0.0.1/5000");
+const QString kRefusal = QStringLiteral("\u00D7\u00D7\u00D7You Were Refused Conection .");
+
+// The console program, started as Bob on kPort in a fresh folder whose admission list holds
+// 127.0.0.2 (Ann). `inChild` runs in the child just before the program: the place to bend its
+// descriptors and limits.
+class ProgramFaultsFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        writeFile(path("Entry.ZQV"), AdmissionRecordBytes::live(1, "127.0.0.2"));
+        m_program.process.setWorkingDirectory(m_dir.path());
+    }
+
+    void start(std::function<void()> inChild = {}) {
+        QProcess& process = m_program.process;
+        if (inChild) {
+            process.setChildProcessModifier(std::move(inChild));
+        }
+        process.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                      {QStringLiteral("--console"), QStringLiteral("--handle"),
+                       QStringLiteral("Bob"), QStringLiteral("--port"), QString::number(kPort)});
+        ASSERT_TRUE(process.waitForStarted());
+        // Datagrams sent before the server is bound are lost; its output may be closed.
+        ASSERT_TRUE(
+            waitUntil([&] { return listens() || process.state() != QProcess::Running; }, 20000));
+    }
+
+    // A socket of this namespace is bound to kPort.
+    static bool listens() {
+        const QByteArray port =
+            ':' + QByteArray::number(kPort, 16).toUpper().rightJustified(4, '0');
+        return readFile(QStringLiteral("/proc/net/udp")).contains(port + ' ');
+    }
+
+    bool expect(const QString& text) { return m_program.expect(text); }
+    bool endsCleanly() { return m_program.endsCleanly(); }
+    QString path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::System); }
+    pid_t pid() const { return m_program.pid(); }
+
+    QTemporaryDir m_dir;
+    ProgramUnderTest m_program;
+    UdpClient ann{QStringLiteral("127.0.0.2")};
+};
+
+// --- files -------------------------------------------------------------------------------------
+
+// A FIFO or a link where a file of the program belongs: refused at once with its reason, in the
+// box that the failure has always had; datagrams go on being handled and the program ends
+// cleanly. A link's target is never touched.
+struct FileRow {
+    const char* name;
+    std::function<void(const QString& dir)> prepare;
+    const char* boxLine;  // "%1" for the folder
+    QStringList filesAfter;
+};
+
+class ProgramFileFaults : public ProgramFaultsFixture,
+                          public testing::WithParamInterface<FileRow> {};
+
+TEST_P(ProgramFileFaults, RefusedWithItsReasonAndTheServerRunsOn) {
+    const FileRow& row = GetParam();
+    row.prepare(m_dir.path());
+    start();
+    ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+    ann.send(QStringLiteral("still handled"), kPort);
+    EXPECT_TRUE(expect(QString::fromLatin1(row.boxLine).replace("%1", m_dir.path())));
+    EXPECT_TRUE(expect(QStringLiteral("\nstill handled\n")));
+    EXPECT_TRUE(endsCleanly());
+    EXPECT_EQ(files(), row.filesAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProgramFileFaults,
+    testing::Values(
+        FileRow{"EntryIsAFifo",
+                [](const QString& dir) {
+                    QFile::remove(dir + "/Entry.ZQV");
+                    ASSERT_EQ(mkfifo(qPrintable(dir + "/Entry.ZQV"), 0644), 0);
+                },
+                "[Error 04] ",
+                {"Entry.ZQV", "Log.ZQV", "Log1.Log"}},
+        FileRow{
+            "CounterIsAFifo",
+            [](const QString& dir) { ASSERT_EQ(mkfifo(qPrintable(dir + "/Log.ZQV"), 0644), 0); },
+            "[Run Log] The file %1/Log.ZQV cannot be written: it is a FIFO, not a file.\n",
+            {"Entry.ZQV", "Log.ZQV"}},
+        FileRow{"CounterIsALink",
+                [](const QString& dir) {
+                    writeFile(dir + "/kept", QByteArray::fromHex("2900"));
+                    ASSERT_EQ(symlink("kept", qPrintable(dir + "/Log.ZQV")), 0);
+                },
+                "[Run Log] The file %1/Log.ZQV cannot be written: it is a symbolic link.\n",
+                {"Entry.ZQV", "kept", "Log.ZQV"}}),
+    RowName());
+
+TEST_F(ProgramFaultsFixture, ALinkedCounterKeepsItsTarget) {
+    writeFile(path("kept"), QByteArray::fromHex("2900"));
+    ASSERT_EQ(symlink("kept", qPrintable(path("Log.ZQV"))), 0);
+    start();
+    EXPECT_TRUE(expect(QStringLiteral("This Server Starts .\n")));
+    EXPECT_TRUE(endsCleanly());
+    EXPECT_EQ(readFile(path("kept")), QByteArray::fromHex("2900"));
+}
+
+// Started at the same moment in one folder, each program gets a run and a log of its own.
+TEST(ProgramsTogether, TwelveStartsInOneFolderEachGetTheirOwnRun) {
+    constexpr int kPrograms = 12;
+    QTemporaryDir dir;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < kPrograms; ++i) {
+        auto program = std::make_unique<QProcess>();
+        program->setWorkingDirectory(dir.path());
+        // The input ends at once: each program starts, then ends as at the end of its input.
+        program->setStandardInputFile(QProcess::nullDevice());
+        programs.push_back(std::move(program));
+    }
+    for (int i = 0; i < kPrograms; ++i) {
+        programs[i]->start(
+            QStringLiteral(TAVRIK_SERVER_BINARY),
+            {QStringLiteral("--console"), QStringLiteral("--handle"), QStringLiteral("Bob"),
+             QStringLiteral("--port"), QString::number(kPort + 1 + i)});
+    }
+    for (const auto& program : programs) {
+        ASSERT_TRUE(program->waitForFinished(20000));
+        const QByteArray output = program->readAllStandardOutput();
+        EXPECT_TRUE(output.contains("This Server Starts .")) << output.toStdString();
+        EXPECT_FALSE(output.contains("[Run Log]")) << output.toStdString();
+        EXPECT_EQ(program->exitCode(), 0);
+    }
+    EXPECT_EQ(readFile(dir.filePath("Log.ZQV")), QByteArray::fromHex("0c00"));
+    for (int run = 1; run <= kPrograms; ++run) {
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Log%1.Log").arg(run)))) << run;
+    }
+}
+
+// The disk fills up in the middle of the run and frees again (a file size limit stands in for
+// it, lifted from outside while the program runs): the failure is told once, the log holds
+// whole lines only, and writing goes on by itself with a line that counts what was lost.
+TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
+    constexpr rlim_t kRoom = 300;
+    start([] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit room{kRoom, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &room);
+    });
+    ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+    ASSERT_TRUE(ann.waitFor(1));
+    const QString padding(80, QLatin1Char('.'));
+    for (int i = 1; i <= 6; ++i) {
+        ann.send(QStringLiteral("chat %1 ").arg(i) + padding, kPort);
+        ASSERT_TRUE(expect(QStringLiteral("chat %1 ").arg(i)));
+    }
+    const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+    ASSERT_EQ(prlimit(pid(), RLIMIT_FSIZE, &unlimited, nullptr), 0);
+    ann.send(QStringLiteral("room again"), kPort);
+    EXPECT_TRUE(expect(QStringLiteral("\nroom again\n")));
+    EXPECT_TRUE(endsCleanly());
+
+    EXPECT_EQ(m_program.output.count("[Run Log] The file "), 1) << m_program.output.toStdString();
+    const QByteArray log = readFile(path("Log1.Log"));
+    ASSERT_TRUE(log.endsWith("\r\n")) << log.toStdString();
+    const QRegularExpression wholeLine(QStringLiteral("^(\\d+) \\S+ \\S+ (.*)$"));
+    QList<int> numbers;
+    QString note;
+    QList<QByteArray> lines = log.split('\n');
+    lines.removeLast();
+    for (const QByteArray& line : lines) {
+        const QRegularExpressionMatch match = wholeLine.match(QString::fromLatin1(line));
+        ASSERT_TRUE(match.hasMatch() && line.endsWith('\r')) << line.toStdString();
+        numbers << match.captured(1).toInt();
+        if (match.captured(2).startsWith(QStringLiteral("Run Log: "))) {
+            note = match.captured(2).trimmed();
+        }
+    }
+    // Lines 1 (Ann), 2 to 7 (the chat) and 8 ("room again"), then the note: what is missing
+    // from them is what the note counts.
+    ASSERT_GE(numbers.size(), 3);
+    EXPECT_EQ(numbers.first(), 1);
+    EXPECT_TRUE(log.contains(" room again\r\n"));
+    EXPECT_EQ(numbers.last(), 9);
+    EXPECT_EQ(note,
+              QStringLiteral("Run Log: %1 of the lines before this one could not be written .")
+                  .arg(9 - numbers.size()));
+}
+
+// Killed outright in the middle of a flood: the log holds whole lines only, every one of them
+// numbered in order.
+TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
+    start();
+    std::atomic<bool> flooding = true;
+    // Lines of many lengths, so that lines and batches end anywhere in the file's pages.
+    std::thread sender([&] {
+        UdpClient flood(QStringLiteral("127.0.0.4"));
+        for (int i = 0; flooding && i < 2000000; ++i) {
+            flood.sendBytes(QByteArray(1 + (i * 7919) % 3000, 'a' + char(i % 26)), kPort);
+        }
+    });
+    const QString log = path("Log1.Log");
+    const bool grown = waitUntil([&] { return QFileInfo(log).size() > (qint64(4) << 20); }, 20000);
+    ::kill(pid(), SIGKILL);
+    flooding = false;
+    sender.join();
+    ASSERT_TRUE(grown);
+    ASSERT_TRUE(m_program.process.waitForFinished());
+
+    const QByteArray bytes = readFile(log);
+    ASSERT_TRUE(bytes.endsWith("\r\n")) << bytes.right(80).toStdString();
+    const QRegularExpression wholeLine(QStringLiteral("^(\\d+) \\S+ \\S+ ([a-z])+\r$"));
+    QList<QByteArray> lines = bytes.split('\n');
+    lines.removeLast();
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QRegularExpressionMatch match = wholeLine.match(QString::fromLatin1(lines[n]));
+        ASSERT_TRUE(match.hasMatch())
+            << "line " << n + 1 << ": " << lines[n].left(80).toStdString();
+        ASSERT_EQ(match.captured(1).toLongLong(), n + 1);
+    }
+}
+
+// --- the console's descriptors -----------------------------------------------------------------
+
+// Standard output goes to a pipe that nobody reads after the first lines (a stopped terminal
+// is the same): datagrams go on being handled, and TERM ends the program as usual.
+TEST_F(ProgramFaultsFixture, AnUnreadOutputNeverStopsTheHandling) {
+    int unread[2];
+    ASSERT_EQ(::pipe2(unread, O_CLOEXEC), 0);
+    start([&] { ::dup2(unread[1], STDOUT_FILENO); });
+    ::close(unread[1]);
+    // Read until the server runs, then never again.
+    QByteArray first;
+    char buffer[4096];
+    while (!first.contains("This Server Starts .\n")) {
+        const ssize_t count = ::read(unread[0], buffer, sizeof buffer);
+        ASSERT_GT(count, 0);
+        first.append(buffer, count);
+    }
+
+    // Far more text than the pipe and the program's output buffer hold.
+    const QString line(1000, QLatin1Char('x'));
+    UdpClient flood(QStringLiteral("127.0.0.4"));
+    for (int i = 0; i < 2000; ++i) {
+        flood.send(line, kPort);
+    }
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    cy.send(QStringLiteral("StartByte") + cy.entry(QStringLiteral("Cy")), kPort);
+    ASSERT_TRUE(cy.waitFor(1, 20000));
+    EXPECT_EQ(cy.received(), QStringList{kRefusal});
+    ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+    ASSERT_TRUE(ann.waitFor(1, 20000));
+    ann.clear();
+
+    ::kill(pid(), SIGTERM);
+    EXPECT_TRUE(ann.waitFor(1, 20000));
+    EXPECT_EQ(ann.received(), QStringList{QStringLiteral("Kill") + kOwnEntry});
+    EXPECT_TRUE(endsCleanly());
+    ::close(unread[0]);
+}
+
+// A program started with some of descriptors 0, 1 and 2 closed: nothing it opens later takes
+// their place, so its files hold only what belongs in them and it never reads or writes its own
+// files or wake-up descriptors as a terminal.
+struct ClosedRow {
+    const char* name;
+    std::vector<int> closed;
+};
+
+class ClosedDescriptors : public ProgramFaultsFixture,
+                          public testing::WithParamInterface<ClosedRow> {
+protected:
+    bool closed(int fd) const {
+        const std::vector<int>& all = GetParam().closed;
+        return std::find(all.begin(), all.end(), fd) != all.end();
+    }
+};
+
+TEST_P(ClosedDescriptors, RunAsWithNothingThere) {
+    const std::vector<int> fds = GetParam().closed;
+    start([fds] {
+        for (const int fd : fds) {
+            ::close(fd);
+        }
+    });
+    if (!closed(STDIN_FILENO)) {
+        // Input open: the server runs until it ends.
+        ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+        ASSERT_TRUE(ann.waitFor(1));
+        EXPECT_EQ(ann.received(), QStringList{QStringLiteral("Server") + kOwnEntry});
+        ann.clear();
+    }
+    // A closed input has ended: the program ends as at the end of its input.
+    EXPECT_TRUE(endsCleanly());
+    if (!closed(STDOUT_FILENO)) {
+        EXPECT_TRUE(m_program.output.contains("[Server Start] This Server Starts .\n"))
+            << m_program.output.toStdString();
+        EXPECT_FALSE(m_program.output.contains("-- Unknown command"))
+            << m_program.output.toStdString();
+    }
+    EXPECT_EQ(files(), (QStringList{"Entry.ZQV", "Log.ZQV", "Log1.Log"}));
+    EXPECT_EQ(readFile(path("Log.ZQV")), QByteArray::fromHex("0100"));
+    const QByteArray log = readFile(path("Log1.Log"));
+    EXPECT_EQ(log.count("\r\n"), closed(STDIN_FILENO) ? 0 : 1) << log.toStdString();
+    EXPECT_FALSE(log.contains("Tavrik")) << log.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ClosedDescriptors,
+                         testing::Values(ClosedRow{"Input", {0}}, ClosedRow{"Output", {1}},
+                                         ClosedRow{"InputAndOutput", {0, 1}},
+                                         ClosedRow{"OutputAndErrors", {1, 2}},
+                                         ClosedRow{"AllThree", {0, 1, 2}}),
+                         RowName());
+
+}  // namespace
