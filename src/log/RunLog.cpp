@@ -248,11 +248,11 @@ bool RunLog::writeBatch(bool tell) {
     if (m_writeFailing) {
         return false;
     }
-    // Told once for each time writing stops; the box comes last, as it may run other events.
+    // Told once for each time writing stops, in a box that holds up no handling.
     m_writeFailing = true;
     if (tell) {
         const QString path = QDir::toNativeSeparators(m_directory.absoluteFilePath(logFileName()));
-        m_view.showInformation(
+        m_view.showNotice(
             QStringLiteral("The file %1 cannot be written: %2.").arg(path, written.reason()) +
                 QStringLiteral("\r\nLines that cannot be written are counted; writing goes on "
                                "when the disk has room again."),

@@ -345,6 +345,8 @@ TEST_P(FullDiskTest, WholeLinesOnlyAndWritingResumes) {
         }
         runLog.flush();
         ASSERT_EQ(view.boxTitles(), QStringList{QStringLiteral("Run Log")});
+        // A failing write must not hold up the handling of arrivals.
+        EXPECT_TRUE(view.boxes[0].notice);
         EXPECT_TRUE(view.boxes[0].text.contains(path("Log1.Log")))
             << view.boxes[0].text.toStdString();
         EXPECT_TRUE(view.boxes[0].text.contains(systemReason(EFBIG)))

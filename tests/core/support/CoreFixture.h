@@ -101,6 +101,8 @@ protected:
 
     // The event texts of this run's log lines, in order.
     QStringList logTexts() {
+        // Lines are gathered and written once per turn of the event loop.
+        server->runLog().flush();
         QFile file(path(server->runLog().logFileName()));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         const QString stamp = formatTimeStamp(clockTime());
