@@ -9,7 +9,8 @@
 
 struct StartOptions;
 
-// The console front end on standard input and output, in the working directory. Needs a
+// The console front end on standard input and output, in the working directory; with --serve,
+// the service: standard input is never read, failures go to standard error. Needs a
 // QCoreApplication, never the widget application.
 class ConsoleProgram : public QObject {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
 
 private:
     QFile m_output;
+    QFile m_errors;
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;

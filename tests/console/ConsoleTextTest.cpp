@@ -77,7 +77,7 @@ TEST_P(StartOptionsParse, ReadsTheCommandLine) {
     if (row.fails) {
         return;
     }
-    EXPECT_EQ(options.console, row.console);
+    EXPECT_EQ(options.mode == StartOptions::Mode::Console, row.console);
     EXPECT_EQ(options.dataHome, row.dataHome);
     EXPECT_EQ(options.handle, row.handle);
     EXPECT_EQ(options.port, row.port);
