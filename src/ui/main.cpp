@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 void complain(const QString& text) {
@@ -86,8 +88,8 @@ int main(int argc, char** argv) {
         const TerminalEncoding encoding;
         QFile out;
         QFile err;
-        out.open(stdout, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
         return runSubcommand(options, QDir::current(), encoding, out, err);
     }
 
