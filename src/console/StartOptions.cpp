@@ -111,7 +111,8 @@ private:
             }
         } else if (kQtFlags.contains(argument)) {
             m_options.qtArguments << argument;
-        } else if (argument.startsWith('-') || !m_options.isSubcommand()) {
+        } else if ((argument.startsWith('-') && !isNegativeRun(argument)) ||
+                   !m_options.isSubcommand()) {
             fail(QStringLiteral("unknown option %1").arg(argument));
         } else {
             positional(argument);
@@ -123,6 +124,13 @@ private:
             fail(QStringLiteral("%1 does not go with %2").arg(argument, modeName(m_options.mode)));
         }
         m_options.mode = mode;
+    }
+
+    // Run numbers may be negative (Log-4.Log), so -4 is the RUN of log, not an option.
+    bool isNegativeRun(const QString& argument) const {
+        bool number = false;
+        argument.toInt(&number);
+        return m_options.mode == Mode::Log && number;
     }
 
     static bool isOption(const QString& argument, const QString& name) {
