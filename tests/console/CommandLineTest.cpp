@@ -2,11 +2,16 @@
 #include "RowName.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -78,5 +83,33 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRow{
             "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
     RowName());
+
+// Many admits at once, as several administrators' scripts might run them: each finds a free
+// place of its own, none overwrites another's.
+TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
+    constexpr int kAdmits = 32;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<QProcess>> admits;
+    for (int i = 1; i <= kAdmits; ++i) {
+        admits.push_back(std::make_unique<QProcess>());
+        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                             {QStringLiteral("admit"), QStringLiteral("10.0.0.%1").arg(i),
+                              QStringLiteral("--data-dir"), dir.path()});
+    }
+    for (const std::unique_ptr<QProcess>& admit : admits) {
+        ASSERT_TRUE(admit->waitForFinished(20000));
+        EXPECT_EQ(admit->exitCode(), 0) << admit->readAllStandardError().toStdString();
+    }
+    QFile entries(QDir(dir.path()).filePath(QStringLiteral("Entry.ZQV")));
+    ASSERT_TRUE(entries.open(QIODevice::ReadOnly));
+    const QByteArray bytes = entries.readAll();
+    ASSERT_EQ(bytes.size(), kAdmits * 18);
+    QSet<QByteArray> addresses;
+    for (int n = 0; n < kAdmits; ++n) {
+        addresses.insert(bytes.mid(n * 18 + 2, 15).trimmed());
+    }
+    EXPECT_EQ(addresses.size(), kAdmits);
+}
 
 }  // namespace
