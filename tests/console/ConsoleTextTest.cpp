@@ -184,6 +184,10 @@ TEST(StartOptionsUsage, NamesEveryOptionAndSubcommand) {
                              "entries", "admit ADDRESS", "remove ADDRESS", "log [RUN]"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(word))) << word;
     }
+    // An 80-column terminal shows every line whole (the data folder's path is the user's).
+    for (const QString& line : usage.split('\n')) {
+        EXPECT_TRUE(line.size() < 80 || line.contains(dataHomePath())) << line.toStdString();
+    }
     EXPECT_EQ(StartOptions::versionText(),
               QStringLiteral("tavrik-server (Tavrik Server Edition) 1.06\n"));
 }
