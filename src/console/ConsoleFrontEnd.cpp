@@ -1,11 +1,9 @@
 #include "console/ConsoleFrontEnd.h"
 
-#include "console/AdmissionListing.h"
 #include "console/ConsoleInput.h"
 #include "console/ConsoleText.h"
 #include "core/Roster.h"
 #include "core/ServerState.h"
-#include "net/LocalAddress.h"
 #include "net/UdpEndpoint.h"
 
 #include <QEventLoop>
@@ -40,7 +38,7 @@ ConsoleFrontEnd::ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndp
       m_output(output),
       m_endpoint(endpoint),
       m_server(*this, endpoint, workingDirectory),
-      m_admissionChange(
+      m_admission(
           m_server.admissionFile(),
           [this](const QString& text, const QString& title) { showInformation(text, title); }),
       m_kind(kind),
@@ -233,11 +231,10 @@ void ConsoleFrontEnd::runCommand(const QString& command, const QString& argument
     } else if (command == QLatin1String("/unselect")) {
         select(argument, false);
     } else if (command == QLatin1String("/entries")) {
-        listAdmission();
-    } else if (command == QLatin1String("/entry") || command == QLatin1String("/entry!")) {
-        editAdmission(argument, AdmissionChange::Action::Entry, command.endsWith('!'));
-    } else if (command == QLatin1String("/delete")) {
-        editAdmission(argument, AdmissionChange::Action::Delete, true);
+        note(m_admission.entries().join('\n'));
+    } else if (command == QLatin1String("/entry") || command == QLatin1String("/entry!") ||
+               command == QLatin1String("/delete")) {
+        editAdmission(command, argument);
     } else if (command == QLatin1String("/inform")) {
         setInformMode(argument);
     } else if (command == QLatin1String("/end")) {
@@ -307,53 +304,18 @@ void ConsoleFrontEnd::select(const QString& argument, bool selected) {
     list();
 }
 
-// Only a dotted IPv4 address can ever match a join, so anything else is entered only when
-// forced (/entry!): the desktop editor takes any text, and so may the operator here. Deleting
-// is never refused, so that such an entry can go again.
-void ConsoleFrontEnd::editAdmission(const QString& argument, AdmissionChange::Action action,
-                                    bool forced) {
-    const bool entry = action == AdmissionChange::Action::Entry;
+void ConsoleFrontEnd::editAdmission(const QString& command, const QString& argument) {
     if (argument.isEmpty()) {
-        note(QStringLiteral("Give the address, for example %1 192.168.0.7 .")
-                 .arg(entry ? QStringLiteral("/entry") : QStringLiteral("/delete")));
+        note(QStringLiteral("Give the address, for example %1 192.168.0.7 .").arg(command));
         return;
     }
     const QString address = fitToBox(argument, kAddressLimit, QStringLiteral("the address"));
-    if (!forced && !isCanonicalIPv4(address)) {
-        note(QStringLiteral("%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 "
-                            "enters it all the same .")
-                 .arg(address));
-        return;
-    }
-    switch (m_admissionChange.apply(action, address)) {
-        case AdmissionChange::Result::Done:
-            note((entry ? QStringLiteral("Entered %1 .") : QStringLiteral("Deleted %1 ."))
-                     .arg(address));
-            break;
-        case AdmissionChange::Result::NotListed:
-            note(QStringLiteral("%1 is not listed .").arg(address));
-            break;
-        case AdmissionChange::Result::AlreadyListed:
-            note(QStringLiteral("%1 is listed already .").arg(address));
-            break;
-        case AdmissionChange::Result::Failed:
-            // The box has said why.
-            break;
-    }
-}
-
-void ConsoleFrontEnd::listAdmission() {
-    const Result<QList<ListedAddress>> listed = readAdmissionList(m_server.admissionFile());
-    if (!listed.ok()) {
-        note(QStringLiteral("Can not read %1 : %2")
-                 .arg(m_server.admissionFile().filePath(), listed.reason()));
-        return;
-    }
-    if (listed.value().isEmpty()) {
-        note(QStringLiteral("The admission list is empty ."));
-    }
-    for (const ListedAddress& entry : listed.value()) {
-        note(QStringLiteral("%1 %2").arg(entry.recordNumber, 3).arg(entry.address));
+    const QString answer = command == QLatin1String("/delete")
+                               ? m_admission.remove(address)
+                               : m_admission.entry(address, command.endsWith('!'));
+    // Otherwise a box has said why it could not be done.
+    if (!answer.isEmpty()) {
+        note(answer);
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/AdmissionChange.h"
+#include "console/ConsoleAdmissionCommands.h"
 #include "core/ChatServer.h"
 #include "core/ServerView.h"
 
@@ -77,8 +77,8 @@ private:
     void send(const QString& text);
     void list();
     void select(const QString& argument, bool selected);
-    void editAdmission(const QString& argument, AdmissionChange::Action action, bool forced);
-    void listAdmission();
+    // /entry, /entry! or /delete.
+    void editAdmission(const QString& command, const QString& argument);
     void setInformMode(const QString& argument);
     void help();
 
@@ -93,7 +93,7 @@ private:
     QIODevice& m_output;
     UdpEndpoint& m_endpoint;
     ChatServer m_server;
-    AdmissionChange m_admissionChange;
+    ConsoleAdmissionCommands m_admission;
     Kind m_kind;
     QIODevice* m_errors;
     int m_exitStatus = 0;
