@@ -30,6 +30,7 @@ struct Subcommand {
     QLatin1String name;
     Mode mode;
 };
+// Only the first argument names a subcommand; the options behind it are the subcommand's.
 constexpr Subcommand kSubcommands[] = {{QLatin1String("entries"), Mode::Entries},
                                        {QLatin1String("admit"), Mode::Admit},
                                        {QLatin1String("remove"), Mode::Remove},
