@@ -4,13 +4,16 @@
 The command line and the environment come from the shipped unit and its settings file:
 ExecStart with %S and ${VAR} expanded the way systemd does, the variables of EnvironmentFile,
 a clean environment, the state directory in a temporary folder. Runs in a private network
-(private_network.sh), where the server's address is 127.0.0.1 and port 5000 is ours alone.
+(private_network.sh), where the server's address is 127.0.0.1 and port 5000 is ours alone. As
+root, the service runs as nobody, the way DynamicUser gives it a user of its own, in a state
+directory that belongs to that user, as StateDirectory makes it.
 
 Usage: service_test.py PROGRAM UNIT SETTINGS
 """
 
 import os
 import re
+import shutil
 import select
 import shlex
 import signal
@@ -24,6 +27,8 @@ import unittest
 PROGRAM, UNIT, SETTINGS = sys.argv[1:4]
 # Long enough for a loaded machine; every wait ends as soon as its condition holds.
 DEADLINE = 20.0
+# The unprivileged user the service runs as, when the test runs as root.
+SERVICE_USER = 65534
 
 
 def unit_entries(path):
@@ -68,20 +73,31 @@ def expand_exec_start(command, variables, state_root):
 class Service:
     """One run of the unit's ExecStart."""
 
-    def __init__(self, work, settings=None):
+    def __init__(self, work, settings=None, state_directory=True):
         entries = unit_entries(UNIT)
         self.work = work
         self.state_root = os.path.join(work, "state")
-        os.makedirs(self.state_root, exist_ok=True)
+        os.makedirs(self.state_root)
         env_file = entries["EnvironmentFile"][0].lstrip("-")
         assert env_file == "/etc/default/tavrik-server", env_file
         self.variables = environment_file(SETTINGS)
         self.variables.update(settings or {})
         self.state_dir = os.path.join(self.state_root, entries["StateDirectory"][0])
+        if state_directory:
+            os.mkdir(self.state_dir, int(entries["StateDirectoryMode"][0], 8))
+            if os.geteuid() == 0:
+                os.chown(self.state_dir, SERVICE_USER, SERVICE_USER)
         self.arguments = expand_exec_start(entries["ExecStart"][0], self.variables,
                                            self.state_root)
         assert self.arguments[0] == "/usr/bin/tavrik-server", self.arguments
         self.arguments[0] = PROGRAM
+        if os.geteuid() == 0:
+            # Where the service user can reach it, as it reaches /usr/bin.
+            for folder in (work, self.state_root):
+                os.chmod(folder, 0o755)
+            self.arguments[0] = shutil.copy(PROGRAM, os.path.join(work, "tavrik-server"))
+            self.arguments[:0] = ["setpriv", f"--reuid={SERVICE_USER}",
+                                  f"--regid={SERVICE_USER}", "--clear-groups"]
         self.process = None
         self.output = b""
 
@@ -201,6 +217,9 @@ class ServiceTest(unittest.TestCase):
                 self.assertIn(f"== Tavrik Server Edition 1.06(127.0.0.1/{port})\n", output)
                 # One run per start, each with its own log in the state directory.
                 self.assertEqual(service.file("Log.ZQV"), bytes([number, 0]))
+                if os.geteuid() == 0:
+                    owner = os.stat(os.path.join(service.state_dir, "Log.ZQV")).st_uid
+                    self.assertEqual(owner, SERVICE_USER)
                 log = service.file(f"Log{number}.Log").decode("cp932")
                 self.assertIn("Ann Accessed This Server .  UserIP = 127.0.0.2", log)
                 self.assertIn("hello こんにちは\r\n", log)
@@ -217,7 +236,7 @@ class ServiceTest(unittest.TestCase):
         self.assertIn(f"[Server Start] Port {port} Could Not Be Opened .\n", errors)
         self.assertNotIn("Could Not Be Opened", output)
 
-    def test_bad_settings_end_with_status_2_and_create_nothing(self):
+    def test_bad_settings_end_with_status_2_and_write_nothing(self):
         for name, settings in [("PortNotANumber", {"TAVRIK_PORT": "abc"}),
                                ("PortTooLarge", {"TAVRIK_PORT": "65536"}),
                                ("PortEmpty", {"TAVRIK_PORT": ""}),
@@ -229,10 +248,11 @@ class ServiceTest(unittest.TestCase):
                     status, output, errors = service.run()
                     self.assertEqual(status, 2, output + errors)
                     self.assertIn("tavrik-server: ", errors)
-                    self.assertFalse(os.path.exists(service.state_dir))
+                    self.assertEqual(os.listdir(service.state_dir), [])
 
     def test_given_address_names_the_servers_own_entry(self):
-        service = Service(self.work.name, {"TAVRIK_ADDRESS": "127.0.0.1", "TAVRIK_PORT": "0"})
+        service = self.service = Service(os.path.join(self.work.name, "other"),
+                                         {"TAVRIK_ADDRESS": "127.0.0.1", "TAVRIK_PORT": "0"})
         service.start()
         service.expect("This Server Starts .\n")
         service.process.send_signal(signal.SIGTERM)
@@ -241,11 +261,12 @@ class ServiceTest(unittest.TestCase):
         self.assertRegex(service.output.decode(), r"\[Server Start\] IP:127\.0\.0\.1/Port:\d+ \.")
 
     def test_unusable_data_folder_ends_with_status_1(self):
-        with open(self.service.state_dir, "w", encoding="utf-8") as blocker:
+        service = Service(os.path.join(self.work.name, "other"), state_directory=False)
+        with open(service.state_dir, "w", encoding="utf-8") as blocker:
             blocker.write("a file where the folder should be\n")
-        status, output, errors = self.service.run()
+        status, output, errors = service.run()
         self.assertEqual(status, 1, output + errors)
-        self.assertIn(self.service.state_dir, errors)
+        self.assertIn(service.state_dir, errors)
 
 
 if __name__ == "__main__":
