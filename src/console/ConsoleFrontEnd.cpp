@@ -17,24 +17,34 @@ constexpr int kMessageLimit = 50;
 // The address box of the settings window's DataBase tab.
 constexpr int kAddressLimit = 15;
 
-const QString kEntry = QStringLiteral("Entry");
-const QString kDelete = QStringLiteral("Delete");
-
 QString boxPrefix(const QString& title) {
     return '[' + title + QStringLiteral("] ");
+}
+
+// A transcript line that looks like one of the console's own gets its mark.
+QByteArray linesOf(const QString& text, const QString& prefix, bool transcript = false) {
+    QString out;
+    for (const QString& line : ConsoleText::lines(text)) {
+        const QString shown = ConsoleText::printable(line);
+        out += prefix + (transcript ? ConsoleText::markedTranscriptLine(shown) : shown) + '\n';
+    }
+    return out.toUtf8();
 }
 
 }  // namespace
 
 ConsoleFrontEnd::ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndpoint& endpoint,
                                  const QDir& workingDirectory, std::optional<QString> handle,
-                                 std::optional<QString> port)
+                                 std::optional<QString> port, Kind kind, QIODevice* errors)
     : m_input(input),
       m_output(output),
       m_endpoint(endpoint),
       m_server(*this, endpoint, workingDirectory),
-      m_admissionView([this] { m_admissionEditor.addressChanged(); }),
-      m_admissionEditor(*this, m_admissionView, m_server.admissionFile()),
+      m_admission(
+          m_server.admissionFile(),
+          [this](const QString& text, const QString& title) { showInformation(text, title); }),
+      m_kind(kind),
+      m_errors(errors),
       m_givenHandle(std::move(handle)),
       m_givenPort(std::move(port)) {
     connect(&m_input, &ConsoleInput::changed, this, &ConsoleFrontEnd::processInput);
@@ -43,6 +53,10 @@ ConsoleFrontEnd::ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndp
 void ConsoleFrontEnd::start() {
     writeLines(m_caption, QStringLiteral("== "));
     m_server.openRunLog();
+    if (m_kind == Kind::Service && m_boxCount > 0) {
+        failService();
+        return;
+    }
     if (m_givenHandle) {
         m_handle = fitToBox(*m_givenHandle, kHandleLimit, QStringLiteral("Handle Name"));
         askForPort();
@@ -77,6 +91,11 @@ void ConsoleFrontEnd::setStartedState() {
 
 void ConsoleFrontEnd::showInformation(const QString& text, const QString& title) {
     ++m_boxCount;
+    // Until the service runs, a box says why it can not.
+    if (m_kind == Kind::Service && m_phase != Phase::Running && m_errors) {
+        m_errors->write(linesOf(text, boxPrefix(title)));
+        return;
+    }
     writeLines(text, boxPrefix(title));
 }
 
@@ -189,11 +208,21 @@ void ConsoleFrontEnd::askForPort() {
 }
 
 void ConsoleFrontEnd::tryStart() {
-    if (m_server.startServer()) {
+    if (!m_server.startServer()) {
+        if (m_kind == Kind::Service) {
+            failService();
+        } else {
+            askForPort();
+        }
+    } else if (m_kind == Kind::Interactive) {
         note(QStringLiteral("Plain text goes to the selected members; /help lists the commands ."));
-    } else {
-        askForPort();
     }
+}
+
+// Nobody is a member yet, so the program ends as the tray's End would, without notices.
+void ConsoleFrontEnd::failService() {
+    m_exitStatus = 1;
+    endProgram();
 }
 
 void ConsoleFrontEnd::runCommand(const QString& command, const QString& argument) {
@@ -203,10 +232,11 @@ void ConsoleFrontEnd::runCommand(const QString& command, const QString& argument
         select(argument, true);
     } else if (command == QLatin1String("/unselect")) {
         select(argument, false);
-    } else if (command == QLatin1String("/entry")) {
-        editAdmission(argument, kEntry);
-    } else if (command == QLatin1String("/delete")) {
-        editAdmission(argument, kDelete);
+    } else if (command == QLatin1String("/entries")) {
+        note(m_admission.entries().join('\n'));
+    } else if (command == QLatin1String("/entry") || command == QLatin1String("/entry!") ||
+               command == QLatin1String("/delete")) {
+        editAdmission(command, argument);
     } else if (command == QLatin1String("/inform")) {
         setInformMode(argument);
     } else if (command == QLatin1String("/end")) {
@@ -276,35 +306,19 @@ void ConsoleFrontEnd::select(const QString& argument, bool selected) {
     list();
 }
 
-// The address goes into the editor's box, whose lookup sets the button's caption; the button is
-// pressed only when it offers what was asked for.
-void ConsoleFrontEnd::editAdmission(const QString& argument, const QString& wanted) {
+void ConsoleFrontEnd::editAdmission(const QString& command, const QString& argument) {
     if (argument.isEmpty()) {
-        note(QStringLiteral("Give the address, for example /%1 192.168.0.7 .")
-                 .arg(wanted.toLower()));
+        note(QStringLiteral("Give the address, for example %1 192.168.0.7 .").arg(command));
         return;
     }
     const QString address = fitToBox(argument, kAddressLimit, QStringLiteral("the address"));
-    m_admissionView.setAddressText(address);
-    const QString caption = m_admissionView.buttonCaption();
-    if (caption == wanted) {
-        const int boxes = m_boxCount;
-        m_admissionEditor.entryOrDelete();
-        if (m_boxCount == boxes) {
-            note(
-                (wanted == kEntry ? QStringLiteral("Entered %1 .") : QStringLiteral("Deleted %1 ."))
-                    .arg(address));
-        }
-        return;
+    const QString answer = command == QLatin1String("/delete")
+                               ? m_admission.remove(address)
+                               : m_admission.entry(address, command.endsWith('!'));
+    // Otherwise a box has said why it could not be done.
+    if (!answer.isEmpty()) {
+        note(answer);
     }
-    if (caption == kEntry) {
-        note(QStringLiteral("%1 is not listed .").arg(address));
-    } else if (caption == kDelete) {
-        note(QStringLiteral("%1 is listed already .").arg(address));
-    }
-    // Otherwise the lookup has shown its box (a full or unreadable file).
-    m_admissionView.setAddressText(QString());
-    m_admissionView.setButtonCaption(QString());
 }
 
 void ConsoleFrontEnd::setInformMode(const QString& argument) {
@@ -323,7 +337,9 @@ void ConsoleFrontEnd::help() {
         "TEXT              send TEXT to the selected members (//TEXT sends /TEXT)\n"
         "/list             the roster, with numbers; * marks the selected members\n"
         "/select N ...     select roster entries;  /unselect N ... the other way round\n"
-        "/entry ADDRESS    enter ADDRESS into the admission list\n"
+        "/entries          the admission list, with record numbers\n"
+        "/entry ADDRESS    enter a dotted IPv4 ADDRESS into the admission list\n"
+        "/entry! TEXT      enter TEXT even though it is no such address\n"
         "/delete ADDRESS   delete ADDRESS from the admission list\n"
         "/inform 1|2       1: every datagram brings the window forward; 2: it does not\n"
         "/end              the tray's End: asks first when members are present\n"
@@ -345,12 +361,7 @@ void ConsoleFrontEnd::note(const QString& text) {
 }
 
 void ConsoleFrontEnd::writeLines(const QString& text, const QString& prefix, bool transcript) {
-    QString out;
-    for (const QString& line : ConsoleText::lines(text)) {
-        const QString shown = ConsoleText::printable(line);
-        out += prefix + (transcript ? ConsoleText::markedTranscriptLine(shown) : shown) + '\n';
-    }
-    m_output.write(out.toUtf8());
+    m_output.write(linesOf(text, prefix, transcript));
 }
 
 void ConsoleFrontEnd::prompt(const QString& text) {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "admission/AdmissionEditor.h"
-#include "console/ConsoleAdmissionView.h"
+#include "console/ConsoleAdmissionCommands.h"
 #include "core/ChatServer.h"
 #include "core/ServerView.h"
 
@@ -25,9 +24,15 @@ class UdpEndpoint;
 class ConsoleFrontEnd : public QObject, public ServerView {
     Q_OBJECT
 public:
+    // Interactive: prompts, and commands from the input. Service: handle and port are given and
+    // nothing is ever asked; a server that can not run (the run log, the port) ends with status
+    // 1 and its box on `errors` instead of the output.
+    enum class Kind { Interactive, Service };
+
     ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndpoint& endpoint,
                     const QDir& workingDirectory, std::optional<QString> handle = std::nullopt,
-                    std::optional<QString> port = std::nullopt);
+                    std::optional<QString> port = std::nullopt, Kind kind = Kind::Interactive,
+                    QIODevice* errors = nullptr);
 
     // The load step: the run log is opened, then the handle and the port are asked for, unless
     // given, and the server is started.
@@ -36,6 +41,8 @@ public:
     void requestClose();
 
     ChatServer& server() { return m_server; }
+    // The program's exit status once it has ended: 0, or 1 for a service that could not run.
+    int exitStatus() const { return m_exitStatus; }
 
     QString handleText() const override { return m_handle; }
     QString portText() const override { return m_port; }
@@ -69,11 +76,14 @@ private:
     void askForHandle();
     void askForPort();
     void tryStart();
+    // The service could not run: its boxes are on the error output; the program ends with 1.
+    void failService();
     void runCommand(const QString& command, const QString& argument);
     void send(const QString& text);
     void list();
     void select(const QString& argument, bool selected);
-    void editAdmission(const QString& argument, const QString& wanted);
+    // /entry, /entry! or /delete.
+    void editAdmission(const QString& command, const QString& argument);
     void setInformMode(const QString& argument);
     void help();
 
@@ -90,8 +100,10 @@ private:
     QIODevice& m_output;
     UdpEndpoint& m_endpoint;
     ChatServer m_server;
-    ConsoleAdmissionView m_admissionView;
-    AdmissionEditor m_admissionEditor;
+    ConsoleAdmissionCommands m_admission;
+    Kind m_kind;
+    QIODevice* m_errors;
+    int m_exitStatus = 0;
     std::optional<QString> m_givenHandle;
     std::optional<QString> m_givenPort;
     Phase m_phase = Phase::Handle;
@@ -104,6 +116,6 @@ private:
     bool m_closeRequested = false;
     // The open question's loop, which waits for the answer.
     QEventLoop* m_question = nullptr;
-    // Boxes shown so far, to tell whether an editor command reported a failure.
+    // Boxes shown so far, to tell whether the run log reported a failure.
     int m_boxCount = 0;
 };

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 ConsoleInput::ConsoleInput(int fd, QObject* parent) : QObject(parent), m_fd(fd) {
+    if (fd == kNoInput) {
+        return;
+    }
     // A closed standard input (a service started without one) is an input that has ended.
     if (::fcntl(fd, F_GETFD) == -1) {
         m_ended = true;

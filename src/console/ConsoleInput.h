@@ -14,6 +14,9 @@
 class ConsoleInput : public QObject {
     Q_OBJECT
 public:
+    // No descriptor: an input that never brings a line and never ends (the service mode).
+    static constexpr int kNoInput = -1;
+
     explicit ConsoleInput(int fd, QObject* parent = nullptr);
 
     // The oldest line not yet taken, without its line break; false when none is waiting.

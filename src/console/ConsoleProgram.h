@@ -5,11 +5,13 @@
 #include "console/ConsoleOutput.h"
 #include "net/UdpEndpoint.h"
 
+#include <QFile>
 #include <QObject>
 
 struct StartOptions;
 
-// The console front end on standard input and output, in the working directory. Needs a
+// The console front end on standard input and output, in the working directory; with --serve,
+// the service: standard input is never read, failures go to standard error. Needs a
 // QCoreApplication, never the widget application.
 class ConsoleProgram : public QObject {
     Q_OBJECT
@@ -23,6 +25,8 @@ public:
 
 private:
     ConsoleOutput m_output;
+    // Only the service's failures before the server runs go here, and only a few lines.
+    QFile m_errors;
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;

@@ -1,71 +1,293 @@
 #include "console/StartOptions.h"
 
+#include "net/LocalAddress.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
+#include <limits>
+
 namespace {
 
-// "--name VALUE" or "--name=VALUE"; advances `index` past the value it takes.
-std::optional<QString> optionValue(const QStringList& arguments, qsizetype& index,
-                                   const QString& name, QString& error) {
-    const QString& argument = arguments.at(index);
-    if (argument.startsWith(name + '=')) {
-        return argument.mid(name.size() + 1);
+using Mode = StartOptions::Mode;
+
+// Qt's own options that the desktop program passes on to QApplication: those taking a value,
+// and the flags. Anything else with a dash is a mistake, refused before a window exists.
+const QStringList kQtValueOptions = {
+    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
+    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
+    QStringLiteral("-display"),         QStringLiteral("-geometry"),
+    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
+    QStringLiteral("-qwindowtitle"),    QStringLiteral("-title"),
+    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
+    QStringLiteral("-session"),         QStringLiteral("-name")};
+const QStringList kQtFlags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
+                              QStringLiteral("-dograb"), QStringLiteral("-sync")};
+
+constexpr int kHighestPort = 65535;
+
+struct Subcommand {
+    QLatin1String name;
+    Mode mode;
+};
+// Only the first argument names a subcommand; the options behind it are the subcommand's.
+constexpr Subcommand kSubcommands[] = {{QLatin1String("entries"), Mode::Entries},
+                                       {QLatin1String("admit"), Mode::Admit},
+                                       {QLatin1String("remove"), Mode::Remove},
+                                       {QLatin1String("log"), Mode::Log}};
+
+QString modeName(Mode mode) {
+    switch (mode) {
+        case Mode::Desktop:
+            return QStringLiteral("the desktop program");
+        case Mode::Console:
+            return QStringLiteral("--console");
+        case Mode::Serve:
+            return QStringLiteral("--serve");
+        default:
+            for (const Subcommand& subcommand : kSubcommands) {
+                if (subcommand.mode == mode) {
+                    return subcommand.name;
+                }
+            }
     }
-    if (index + 1 >= arguments.size()) {
-        error = QStringLiteral("%1 needs a value").arg(name);
-        return std::nullopt;
-    }
-    ++index;
-    return arguments.at(index);
+    return {};
 }
 
-bool isOption(const QString& argument, const QString& name) {
-    return argument == name || argument.startsWith(name + '=');
-}
+// Reads one command line into `options`, stopping at the first mistake.
+class Parser {
+public:
+    Parser(const QStringList& arguments, StartOptions& options)
+        : m_arguments(arguments), m_options(options) {}
+
+    void run() {
+        qsizetype first = 1;
+        if (m_arguments.size() > 1) {
+            for (const Subcommand& subcommand : kSubcommands) {
+                if (m_arguments.at(1) == subcommand.name) {
+                    m_options.mode = subcommand.mode;
+                    first = 2;
+                }
+            }
+        }
+        for (m_index = first; m_index < m_arguments.size() && ok(); ++m_index) {
+            take(m_arguments.at(m_index));
+        }
+        if (ok() && !m_options.help && !m_options.version) {
+            check();
+        }
+    }
+
+private:
+    bool ok() const { return m_options.error.isEmpty(); }
+    void fail(const QString& error) {
+        if (ok()) {
+            m_options.error = error;
+        }
+    }
+
+    void take(const QString& argument) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            m_options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            m_options.version = true;
+        } else if (argument == QLatin1String("--console")) {
+            setMode(Mode::Console, argument);
+        } else if (argument == QLatin1String("--serve")) {
+            setMode(Mode::Serve, argument);
+        } else if (argument == QLatin1String("--data-home")) {
+            m_options.dataHome = true;
+        } else if (isOption(argument, QStringLiteral("--data-dir"))) {
+            m_options.dataDir = value(QStringLiteral("--data-dir"));
+        } else if (isOption(argument, QStringLiteral("--handle"))) {
+            m_options.handle = value(QStringLiteral("--handle"));
+        } else if (isOption(argument, QStringLiteral("--port"))) {
+            m_options.port = value(QStringLiteral("--port"));
+        } else if (isOption(argument, QStringLiteral("--address"))) {
+            m_options.address = value(QStringLiteral("--address"));
+        } else if (kQtValueOptions.contains(argument)) {
+            m_options.qtArguments << argument;
+            if (const std::optional<QString> given = value(argument)) {
+                m_options.qtArguments << *given;
+            }
+        } else if (kQtFlags.contains(argument)) {
+            m_options.qtArguments << argument;
+        } else if ((argument.startsWith('-') && !isNegativeRun(argument)) ||
+                   !m_options.isSubcommand()) {
+            fail(QStringLiteral("unknown option %1").arg(argument));
+        } else {
+            positional(argument);
+        }
+    }
+
+    void setMode(Mode mode, const QString& argument) {
+        if (m_options.mode != Mode::Desktop && m_options.mode != mode) {
+            fail(QStringLiteral("%1 does not go with %2").arg(argument, modeName(m_options.mode)));
+        }
+        m_options.mode = mode;
+    }
+
+    // Run numbers may be negative (Log-4.Log), so -4 is the RUN of log, not an option.
+    bool isNegativeRun(const QString& argument) const {
+        bool number = false;
+        argument.toInt(&number);
+        return m_options.mode == Mode::Log && number;
+    }
+
+    static bool isOption(const QString& argument, const QString& name) {
+        return argument == name || argument.startsWith(name + '=');
+    }
+
+    // "--name VALUE" or "--name=VALUE"; moves past the value it takes.
+    std::optional<QString> value(const QString& name) {
+        const QString& argument = m_arguments.at(m_index);
+        if (argument.startsWith(name + '=')) {
+            return argument.mid(name.size() + 1);
+        }
+        if (m_index + 1 >= m_arguments.size()) {
+            fail(QStringLiteral("%1 needs a value").arg(name));
+            return std::nullopt;
+        }
+        return m_arguments.at(++m_index);
+    }
+
+    void positional(const QString& argument) {
+        if (m_options.mode == Mode::Log && !m_options.run) {
+            bool number = false;
+            const int run = argument.toInt(&number);
+            if (!number || run < std::numeric_limits<qint16>::min() ||
+                run > std::numeric_limits<qint16>::max()) {
+                fail(QStringLiteral("RUN is a run number, not %1").arg(argument));
+            }
+            m_options.run = static_cast<qint16>(run);
+        } else if ((m_options.mode == Mode::Admit || m_options.mode == Mode::Remove) &&
+                   m_options.subject.isNull()) {
+            m_options.subject = argument;
+        } else {
+            fail(QStringLiteral("%1 takes no further argument %2")
+                     .arg(modeName(m_options.mode), argument));
+        }
+    }
+
+    // What the options ask for, taken together.
+    void check() {
+        const Mode mode = m_options.mode;
+        const bool server = mode == Mode::Console || mode == Mode::Serve;
+        if ((m_options.handle || m_options.port) && !server) {
+            fail(QStringLiteral("--handle and --port go with --console or --serve"));
+        }
+        if (m_options.address && m_options.isSubcommand()) {
+            fail(QStringLiteral("--address does not go with %1").arg(modeName(mode)));
+        }
+        if (!m_options.qtArguments.isEmpty() && mode != Mode::Desktop) {
+            fail(QStringLiteral("%1 is an option of the desktop program")
+                     .arg(m_options.qtArguments.first()));
+        }
+        if (m_options.dataHome && m_options.dataDir) {
+            fail(QStringLiteral("--data-home and --data-dir exclude each other"));
+        }
+        if (m_options.dataDir && m_options.dataDir->isEmpty()) {
+            fail(QStringLiteral("--data-dir needs a folder"));
+        }
+        if (mode == Mode::Serve && (!m_options.handle || !m_options.port)) {
+            fail(QStringLiteral("--serve needs --handle NAME and --port N"));
+        }
+        if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
+            fail(QStringLiteral("%1 needs an ADDRESS").arg(modeName(mode)));
+        }
+        if ((mode == Mode::Admit || mode == Mode::Remove) && !isCanonicalIPv4(m_options.subject)) {
+            fail(QStringLiteral("%1 is not a dotted IPv4 address such as 192.168.0.7")
+                     .arg(m_options.subject));
+        }
+        checkPort();
+        checkAddress();
+    }
+
+    // The port box takes any text, but a service that would ask again has nobody to ask.
+    void checkPort() {
+        if (!m_options.port) {
+            return;
+        }
+        const QString& port = *m_options.port;
+        bool number = !port.isEmpty() && port.size() <= 5;
+        for (const QChar c : port) {
+            number = number && c >= '0' && c <= '9';
+        }
+        if (!number || port.toInt() > kHighestPort) {
+            fail(QStringLiteral("--port takes a number from 0 to %1, not %2")
+                     .arg(kHighestPort)
+                     .arg(port));
+        }
+    }
+
+    void checkAddress() {
+        if (!m_options.address || m_options.address->isEmpty()) {
+            return;
+        }
+        const QString& address = *m_options.address;
+        if (!isCanonicalIPv4(address)) {
+            fail(QStringLiteral("--address takes a dotted IPv4 address, not %1").arg(address));
+        } else if (!isHostAddress(address)) {
+            fail(QStringLiteral("--address %1 is not an address of this host").arg(address));
+        }
+    }
+
+    const QStringList& m_arguments;
+    StartOptions& m_options;
+    qsizetype m_index = 0;
+};
 
 }  // namespace
 
 StartOptions StartOptions::parse(const QStringList& arguments) {
     StartOptions options;
-    QStringList unknown;
-    for (qsizetype i = 1; i < arguments.size() && options.error.isEmpty(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == QLatin1String("--console")) {
-            options.console = true;
-        } else if (argument == QLatin1String("--data-home")) {
-            options.dataHome = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (isOption(argument, QStringLiteral("--handle"))) {
-            options.handle = optionValue(arguments, i, QStringLiteral("--handle"), options.error);
-        } else if (isOption(argument, QStringLiteral("--port"))) {
-            options.port = optionValue(arguments, i, QStringLiteral("--port"), options.error);
-        } else {
-            unknown << argument;
-        }
-    }
-    if (!options.error.isEmpty() || options.help) {
-        return options;
-    }
-    if (!options.console && (options.handle || options.port)) {
-        options.error = QStringLiteral("--handle and --port go with --console");
-    } else if (options.console && !unknown.isEmpty()) {
-        options.error = QStringLiteral("unknown argument %1").arg(unknown.first());
-    }
+    Parser(arguments, options).run();
     return options;
 }
 
 QString StartOptions::usage() {
     return QStringLiteral(
-               "Usage: tavrik-server [--data-home] [--console [--handle NAME] [--port N]]\n"
-               "  --data-home    work in %1, created when missing\n"
-               "                 (every file the server writes goes to its working directory)\n"
-               "  --console      run in the terminal instead of the tray; /help lists its "
-               "commands\n"
-               "  --handle NAME  the console's handle name, instead of asking for it\n"
-               "  --port N       the console's server port, instead of asking for it\n")
+               "Usage: tavrik-server [DATA] [--address A] [QT-OPTIONS]\n"
+               "       tavrik-server --console [--handle NAME] [--port N] [--address A] [DATA]\n"
+               "       tavrik-server --serve --handle NAME --port N [--address A] [DATA]\n"
+               "       tavrik-server entries [DATA]\n"
+               "       tavrik-server admit ADDRESS [DATA]\n"
+               "       tavrik-server remove ADDRESS [DATA]\n"
+               "       tavrik-server log [RUN] [DATA]\n"
+               "       tavrik-server --help | --version\n"
+               "where DATA is --data-home or --data-dir DIR.\n"
+               "\n"
+               "Modes (the desktop program in the tray when none is given):\n"
+               "  --console       run in the terminal; /help lists its commands\n"
+               "  --serve         run as a service: no input, every line to standard output;\n"
+               "                  TERM, INT and HUP end it as closing the window does\n"
+               "Options:\n"
+               "  --handle NAME   the handle name of the server's own entry\n"
+               "                  (--console asks for it when missing)\n"
+               "  --port N        the UDP port, 0 to 65535 (--console asks when missing)\n"
+               "  --address A     the address of the server's own entry, a dotted IPv4\n"
+               "                  address of this host (default: the address of the\n"
+               "                  interface that carries the default route)\n"
+               "  --data-home     work in the user's data folder, created when missing:\n"
+               "                  %1\n"
+               "  --data-dir DIR  work in DIR, created when missing; without either,\n"
+               "                  every file goes to the current folder\n"
+               "  QT-OPTIONS      Qt's own, for the desktop program: -platform NAME,\n"
+               "                  -display D, -style S and the like\n"
+               "Subcommands, on the admission list and the run logs of the data folder:\n"
+               "  entries         list the admitted addresses with their record numbers\n"
+               "  admit ADDRESS   enter a dotted IPv4 address into the admission list\n"
+               "  remove ADDRESS  delete it from the admission list\n"
+               "  log [RUN]       print the log of run RUN (default: the latest) in the\n"
+               "                  terminal's encoding\n"
+               "Exit status: 0 done; 1 the server or the subcommand could not do it;\n"
+               "2 a bad command line.\n")
         .arg(dataHomePath());
+}
+
+QString StartOptions::versionText() {
+    return QStringLiteral("tavrik-server (Tavrik Server Edition) %1\n")
+        .arg(QStringLiteral(TAVRIK_VERSION));
 }
 
 QString dataHomePath() {
@@ -73,8 +295,7 @@ QString dataHomePath() {
            QStringLiteral("/tavrik-server");
 }
 
-Outcome enterDataHome() {
-    const QString path = dataHomePath();
+Outcome enterDataFolder(const QString& path) {
     if (!QDir().mkpath(path)) {
         return Outcome::failure(QStringLiteral("can not create %1").arg(path));
     }

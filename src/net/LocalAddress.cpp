@@ -27,15 +27,29 @@ bool isUp(const QNetworkInterface& interface) {
 }  // namespace
 
 QString defaultRouteInterface(const QByteArray& routeTable) {
+    // Iface Destination Gateway Flags RefCnt Use Metric Mask …: a default route has destination
+    // and mask both zero (a zero destination with a longer mask is a route to 0.0.0.0/8 and the
+    // like). Of several, the kernel takes the one with the lowest metric, and so do we.
+    constexpr qsizetype kDestination = 1;
+    constexpr qsizetype kMetric = 6;
+    constexpr qsizetype kMask = 7;
     const QList<QByteArray> lines = routeTable.split('\n');
+    QString best;
+    qulonglong bestMetric = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QList<QByteArray> fields = lines[i].simplified().split(' ');
-        // Iface Destination Gateway Flags …; a destination of 0 is the default route.
-        if (fields.size() >= 2 && fields[1] == "00000000") {
-            return QString::fromLatin1(fields[0]);
+        if (fields.size() <= kMask || fields[kDestination] != "00000000" ||
+            fields[kMask] != "00000000") {
+            continue;
+        }
+        bool ok = false;
+        const qulonglong metric = fields[kMetric].toULongLong(&ok);
+        if (ok && (best.isEmpty() || metric < bestMetric)) {
+            best = QString::fromLatin1(fields[0]);
+            bestMetric = metric;
         }
     }
-    return {};
+    return best;
 }
 
 QString findLocalAddress() {
@@ -58,6 +72,16 @@ QString findLocalAddress() {
         }
     }
     return QStringLiteral("127.0.0.1");
+}
+
+bool isHostAddress(const QString& address) {
+    const QHostAddress wanted(address);
+    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
+        if (own.protocol() == QAbstractSocket::IPv4Protocol && own == wanted) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool isDottedIPv4(const QString& text) {
@@ -94,11 +118,9 @@ bool isOwnAddress(const QString& text) {
     if (address >> 24 == 127 || address == 0) {
         return true;
     }
-    const QHostAddress wanted(address);
-    for (const QHostAddress& own : QNetworkInterface::allAddresses()) {
-        if (own == wanted) {
-            return true;
-        }
-    }
-    return false;
+    return isHostAddress(text);
+}
+
+bool isCanonicalIPv4(const QString& text) {
+    return isDottedIPv4(text) && QHostAddress(text).toString() == text;
 }

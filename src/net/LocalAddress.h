@@ -6,8 +6,9 @@
 // default route; else the first up, non-loopback IPv4 address; else 127.0.0.1.
 QString findLocalAddress();
 
-// The name of the interface that carries the IPv4 default route, from a routing table in the
-// form of /proc/net/route; empty when there is none.
+// The name of the interface that carries the IPv4 default route (destination and mask both
+// zero; the lowest metric of several), from a routing table in the form of /proc/net/route;
+// empty when there is none.
 QString defaultRouteInterface(const QByteArray& routeTable);
 
 // True for a dotted IPv4 address of four decimal numbers from 0 to 255.
@@ -16,3 +17,10 @@ bool isDottedIPv4(const QString& text);
 // True for a dotted IPv4 address that reaches this host: all of 127.0.0.0/8, 0.0.0.0 and every
 // IPv4 address of its interfaces. False for text that is no dotted IPv4 address at all.
 bool isOwnAddress(const QString& text);
+
+// A dotted IPv4 address in the form the endpoint reports a source address in: no leading zeros,
+// so that a join from it can match the text (010.0.0.1 never would).
+bool isCanonicalIPv4(const QString& text);
+
+// True when `address` is one of this host's IPv4 addresses, on an interface that exists now.
+bool isHostAddress(const QString& address);

@@ -1,3 +1,5 @@
+#include "cli/Subcommands.h"
+#include "cli/TerminalEncoding.h"
 #include "console/ConsoleProgram.h"
 #include "console/StandardDescriptors.h"
 #include "console/StartOptions.h"
@@ -8,33 +10,92 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 
 #include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+void complain(const QString& text) {
+    std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
+}
+
+// Without a display Qt would abort; say what runs without one instead. A platform chosen by
+// -platform or QT_QPA_PLATFORM (offscreen, vnc …) is the user's own choice and left to Qt.
+bool hasDisplay(const StartOptions& options) {
+    return options.qtArguments.contains(QStringLiteral("-platform")) ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+           !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// The data folder of the options; the subcommands that only read never create it.
+Outcome enterDataFolderOf(const StartOptions& options) {
+    if (options.dataHome) {
+        return enterDataFolder(dataHomePath());
+    }
+    if (!options.dataDir) {
+        return Outcome::success();
+    }
+    const bool onlyReads =
+        options.mode == StartOptions::Mode::Entries || options.mode == StartOptions::Mode::Log;
+    if (!onlyReads) {
+        return enterDataFolder(*options.dataDir);
+    }
+    if (!QDir::setCurrent(*options.dataDir)) {
+        return Outcome::failure(QStringLiteral("no data folder %1").arg(*options.dataDir));
+    }
+    return Outcome::success();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     reopenClosedStandardDescriptors();
-    // Read before any application object: the console must never create the widget one.
+    // Read before any application object: the console must never create the widget one, and a
+    // mistyped option must create nothing.
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     const StartOptions options = StartOptions::parse(arguments);
-    if (options.help || !options.error.isEmpty()) {
-        if (!options.error.isEmpty()) {
-            std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(options.error));
-        }
-        std::fputs(qPrintable(StartOptions::usage()), options.help ? stdout : stderr);
-        return options.help ? 0 : 2;
+    if (!options.error.isEmpty()) {
+        complain(options.error);
+        std::fputs("Try 'tavrik-server --help' for the options.\n", stderr);
+        return StartOptions::kExitUsage;
     }
-    if (options.dataHome) {
-        const Outcome entered = enterDataHome();
-        if (!entered.ok()) {
-            std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(entered.reason()));
-            return 1;
-        }
+    if (options.help || options.version) {
+        std::fputs(qPrintable(options.help ? StartOptions::usage() : StartOptions::versionText()),
+                   stdout);
+        return 0;
+    }
+    if (options.mode == StartOptions::Mode::Desktop && !hasDisplay(options)) {
+        complain(QStringLiteral(
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "  tavrik-server --console   runs the server in this terminal;\n"
+            "  tavrik-server --serve --handle NAME --port N   runs it as a service."));
+        return StartOptions::kExitFailure;
+    }
+    const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok()) {
+        complain(entered.reason());
+        return StartOptions::kExitFailure;
     }
 
-    if (options.console) {
+    if (options.isSubcommand()) {
+        QCoreApplication app(argc, argv);
+        const TerminalEncoding encoding;
+        QFile out;
+        QFile err;
+        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return runSubcommand(options, QDir::current(), encoding, out, err);
+    }
+
+    if (options.mode != StartOptions::Mode::Desktop) {
         QCoreApplication app(argc, argv);
         TerminationSignals termination;
         ConsoleProgram console(options);
@@ -43,7 +104,18 @@ int main(int argc, char** argv) {
         return console.exec();
     }
 
-    QApplication app(argc, argv);
+    // Qt sees its own options only; ours are read already.
+    QList<QByteArray> qtArguments{QByteArray(argv[0])};
+    for (const QString& argument : options.qtArguments) {
+        qtArguments << argument.toLocal8Bit();
+    }
+    std::vector<char*> qtArgv;
+    for (QByteArray& argument : qtArguments) {
+        qtArgv.push_back(argument.data());
+    }
+    qtArgv.push_back(nullptr);
+    int qtArgc = int(qtArguments.size());
+    QApplication app(qtArgc, qtArgv.data());
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // A second start brings the running program's window up and ends.
@@ -55,7 +127,9 @@ int main(int argc, char** argv) {
     SystemTrayLayer tray;
     // Creating the window runs the load step. Until it is done, the signals end the program at
     // once: there is no member to tell yet.
-    Form1 window(tray, QDir::current(), [] { QCoreApplication::exit(0); });
+    Form1 window(
+        tray, QDir::current(), [] { QCoreApplication::exit(0); },
+        QHostAddress(options.address.value_or(QString())));
     QObject::connect(&instance, &SingleInstance::anotherStarted, &window, &Form1::showFromTray);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &window,

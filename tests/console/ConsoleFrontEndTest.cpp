@@ -35,6 +35,7 @@ protected:
         ASSERT_EQ(::pipe(m_pipe), 0);
         m_input = std::make_unique<ConsoleInput>(m_pipe[0]);
         ASSERT_TRUE(m_output.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(m_errors.open(QIODevice::ReadWrite));
         QObject::connect(&m_output, &QBuffer::bytesWritten, [this] { runScript(); });
     }
 
@@ -45,9 +46,11 @@ protected:
         ::close(m_pipe[0]);
     }
 
-    void create(std::optional<QString> handle, std::optional<QString> port) {
-        m_frontEnd = std::make_unique<ConsoleFrontEnd>(*m_input, m_output, m_endpoint,
-                                                       QDir(m_dir.path()), handle, port);
+    void create(std::optional<QString> handle, std::optional<QString> port,
+                ConsoleFrontEnd::Kind kind = ConsoleFrontEnd::Kind::Interactive) {
+        m_frontEnd = std::make_unique<ConsoleFrontEnd>(
+            kind == ConsoleFrontEnd::Kind::Service ? m_noInput : *m_input, m_output, m_endpoint,
+            QDir(m_dir.path()), handle, port, kind, &m_errors);
         m_finished = std::make_unique<QSignalSpy>(m_frontEnd.get(), &ConsoleFrontEnd::finished);
         m_frontEnd->start();
     }
@@ -148,6 +151,9 @@ protected:
     int m_pipe[2] = {-1, -1};
     std::unique_ptr<ConsoleInput> m_input;
     QBuffer m_output;
+    QBuffer m_errors;
+    // The service's input: nothing is ever read.
+    ConsoleInput m_noInput{ConsoleInput::kNoInput};
     qsizetype m_seen = 0;
     std::deque<Step> m_script;
     qsizetype m_scriptSeen = 0;
@@ -236,6 +242,79 @@ TEST_F(ConsoleFrontEndTest, AdmissionCommandsUseTheEditor) {
     EXPECT_EQ(ann.received().first(), QString::fromUtf8("×××You Were Refused Conection ."));
     UdpClient cy(QStringLiteral("127.0.0.3"));
     join(cy, QStringLiteral("Cy"));
+}
+
+// Only a dotted address can ever match a join: anything else would use up one of the 998 places
+// for good, so it is entered only when forced. Deleting it is never refused.
+TEST_F(ConsoleFrontEndTest, AdmissionListShownAndNonAddressesEnteredOnlyWhenForced) {
+    createStarted();
+    type(QStringLiteral("/entries"));
+    EXPECT_TRUE(expect(QStringLiteral("--   1 127.0.0.2\n")));
+    for (const char* text : {"not-an-ip", "127.0.0", "010.0.0.1", "127.0.0.256"}) {
+        type(QStringLiteral("/entry ") + text);
+        EXPECT_TRUE(expect(QString::fromLatin1(text) +
+                           QStringLiteral(" is not a dotted IPv4 address such as 192.168.0.7 ; "
+                                          "/entry! ") +
+                           text + QStringLiteral(" enters it all the same .\n")));
+    }
+    EXPECT_EQ(admissionFile(), admissionFileBytes({QStringLiteral("127.0.0.2")}));
+
+    type(QStringLiteral("/entry! not-an-ip"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Entered not-an-ip .\n")));
+    EXPECT_EQ(admissionFile(),
+              admissionFileBytes({QStringLiteral("127.0.0.2"), QStringLiteral("not-an-ip")}));
+    type(QStringLiteral("/delete not-an-ip"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Deleted not-an-ip .\n")));
+    type(QStringLiteral("/entry 127.0.0.4"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Entered 127.0.0.4 .\n")));
+    // The deleted record keeps its place; the listing shows the live ones with their numbers.
+    type(QStringLiteral("/entries"));
+    EXPECT_TRUE(expect(QStringLiteral("--   1 127.0.0.2\n--   3 127.0.0.4\n")));
+}
+
+// The service: nothing is asked, nothing is read, and the end comes from a close request.
+TEST_F(ConsoleFrontEndTest, ServiceRunsWithoutPromptsUntilAskedToClose) {
+    create(QStringLiteral("Bob"), QStringLiteral("0"), ConsoleFrontEnd::Kind::Service);
+    ASSERT_TRUE(expect(QStringLiteral("[Server Start] This Server Starts .\n")));
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    join(ann, QStringLiteral("Ann"));
+    ann.send(QStringLiteral("hello"), port());
+    EXPECT_TRUE(expect(QStringLiteral("hello\n")));
+    m_frontEnd->requestClose();
+    EXPECT_EQ(m_finished->count(), 1);
+    EXPECT_EQ(m_frontEnd->exitStatus(), 0);
+    EXPECT_EQ(takeReceived(ann), QStringList{QStringLiteral("Kill") + ownEntry()});
+    const QString output = QString::fromUtf8(m_output.data());
+    EXPECT_FALSE(output.contains(QStringLiteral("Port: "))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("/help"))) << output.toStdString();
+    EXPECT_TRUE(m_errors.data().isEmpty());
+}
+
+// A service that can not run says why on its error output and ends with status 1 at once,
+// instead of asking for another port that nobody will type.
+TEST_F(ConsoleFrontEndTest, ServiceThatCanNotRunEndsWithStatusOne) {
+    UdpEndpoint holder{QHostAddress::LocalHost};
+    ASSERT_TRUE(holder.bind(QStringLiteral("0")).ok());
+    const QString taken = QString::number(holder.localPort());
+    create(QStringLiteral("Bob"), taken, ConsoleFrontEnd::Kind::Service);
+    EXPECT_EQ(m_finished->count(), 1);
+    EXPECT_EQ(m_frontEnd->exitStatus(), 1);
+    EXPECT_TRUE(QString::fromUtf8(m_errors.data())
+                    .startsWith(QStringLiteral("[Server Start] Port ") + taken +
+                                QStringLiteral(" Could Not Be Opened .\n[Server Start] ")))
+        << m_errors.data().toStdString();
+    EXPECT_FALSE(m_output.data().contains("Could Not Be Opened"));
+    EXPECT_FALSE(m_output.data().contains("Server Port: "));
+}
+
+TEST_F(ConsoleFrontEndTest, ServiceWhoseRunLogCanNotBeWrittenEndsWithStatusOne) {
+    // A folder where the run counter should be.
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Log.ZQV")));
+    create(QStringLiteral("Bob"), QStringLiteral("0"), ConsoleFrontEnd::Kind::Service);
+    EXPECT_EQ(m_finished->count(), 1);
+    EXPECT_EQ(m_frontEnd->exitStatus(), 1);
+    EXPECT_TRUE(m_errors.data().contains("Log.ZQV")) << m_errors.data().toStdString();
+    EXPECT_FALSE(m_endpoint.isBound());
 }
 
 TEST_F(ConsoleFrontEndTest, EndAsksAndDatagramsAreHandledWhileItAsks) {

@@ -26,7 +26,52 @@ for path in ./usr/bin/tavrik-server ./usr/share/applications/tavrik-server.deskt
     ./usr/share/icons/hicolor/32x32/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/48x48/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/scalable/apps/tavrik-server.svg \
-    ./usr/bin/tavrik-client ./usr/share/man/man1/tavrik-client.1; do
+    ./usr/bin/tavrik-client ./usr/share/man/man1/tavrik-client.1.gz; do
     grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
 done
+for path in ./usr/lib/systemd/system/tavrik-server.service ./etc/default/tavrik-server \
+    ./usr/share/man/man1/tavrik-server.1.gz ./usr/share/metainfo/net.tavrik.tavrik_server.metainfo.xml \
+    ./usr/share/doc/tavrik-server/copyright ./usr/share/doc/tavrik-server/changelog.gz; do
+    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
+done
+
+# A contact that mail can reach, the Wayland platform recommended, the settings kept on upgrade.
+grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
+    fail "Maintainer is not a name with an address: $(dpkg-deb -f "$deb" Maintainer)"
+grep -Eq '(^|, )qt6-wayland( |,|$)' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
+    fail "qt6-wayland is not recommended"
+mkdir "$out/control"
+dpkg-deb -e "$deb" "$out/control"
+grep -qx /etc/default/tavrik-server "$out/control/conffiles" || fail "settings not a conffile"
+# Installed, not enabled: no maintainer script starts anything.
+for script in postinst preinst prerm postrm; do
+    [ ! -e "$out/control/$script" ] || fail "the package has a $script"
+done
+
+# Hardening of the program: PIE, full RELRO, the stack protector; fortified calls where the
+# build is optimised (they need optimisation).
+mkdir "$out/tree"
+dpkg-deb -x "$deb" "$out/tree"
+program=$out/tree/usr/bin/tavrik-server
+readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is not PIE"
+readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO"
+readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW|NOW)' || fail "no BIND_NOW"
+symbols=$(nm -D "$program")
+grep -q __stack_chk_fail <<<"$symbols" || fail "no stack protector"
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+case $build_type in
+Release | RelWithDebInfo | MinSizeRel)
+    grep -q '_chk@' <<<"$symbols" || fail "no fortified calls in a $build_type build"
+    ;;
+*) echo "fortified calls not checked: a $build_type build is not optimised" ;;
+esac
+
+# Lintian: no error and no warning (overrides only with their reason, none needed so far).
+if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1 ||
+        fail "lintian: $(cat "$out/lintian.log")"
+    cat "$out/lintian.log"
+else
+    echo "lintian is missing: not checked (scripts/setup installs it)"
+fi
 echo "built $(basename "$deb")"

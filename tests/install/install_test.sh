@@ -41,11 +41,35 @@ mkdir "$work/elsewhere"
 [ -f "$data_home/tavrik-server/Log1.Log" ] || fail "no run log in $data_home/tavrik-server"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
 
-# The console client answers --help, and its manual page reads without warnings.
+# The manual pages render without a warning; the AppStream metadata validates.
+for page in "$prefix"/share/man/man1/tavrik-server.1.gz "$prefix"/share/man/man1/tavrik-client.1.gz; do
+    [ -f "$page" ] || fail "no manual page at $page"
+    warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
+        fail "man can not render $page: $warnings"
+    [ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
+done
+metainfo=$prefix/share/metainfo/net.tavrik.tavrik_server.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli refuses $metainfo: $(cat "$work/appstream.log")"
+grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
+    fail "the metainfo does not launch the desktop entry"
+
+# The unit and its settings file; systemd-analyze checks the unit as the package installs it,
+# with the program where this prefix has it and the manual page its Documentation names.
+unit=$prefix/lib/systemd/system/tavrik-server.service
+[ -f "$unit" ] || fail "no unit at $unit"
+[ -f "$prefix/etc/default/tavrik-server" ] || fail "no settings at $prefix/etc/default"
+if command -v systemd-analyze >/dev/null; then
+    mkdir "$work/units"
+    sed "s#/usr/bin/tavrik-server#$program#" "$unit" >"$work/units/tavrik-server.service"
+    verified=$(MANPATH=$prefix/share/man systemd-analyze verify \
+        "$work/units/tavrik-server.service" 2>&1) || fail "systemd-analyze verify: $verified"
+    [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
+else
+    echo "systemd-analyze is missing: the unit is not verified (scripts/setup installs it)"
+fi
+
+# The console client answers --help.
 client=$prefix/bin/tavrik-client
 "$client" --help | grep -q '^Usage: tavrik-client --server' || fail "$client gives no usage"
-page=$prefix/share/man/man1/tavrik-client.1
-[ -f "$page" ] || fail "no manual page at $page"
-warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
-[ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
 echo "installed and started from $prefix"

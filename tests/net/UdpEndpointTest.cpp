@@ -151,6 +151,38 @@ TEST(LocalAddress, TheDefaultRouteNamesItsInterface) {
     EXPECT_EQ(defaultRouteInterface("Iface\tDestination\n"), QString());
 }
 
+struct RouteRow {
+    const char* name;
+    QByteArray table;
+    QString interface;
+};
+
+class DefaultRoute : public testing::TestWithParam<RouteRow> {};
+
+TEST_P(DefaultRoute, OnlyAZeroDestinationWithAZeroMask) {
+    EXPECT_EQ(defaultRouteInterface(GetParam().table), GetParam().interface);
+}
+
+const QByteArray kRouteHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, DefaultRoute,
+    testing::Values(
+        // A VPN's route to 0.0.0.0/1 (mask 80) and a bridge's to 0.0.0.0/8 are not the default.
+        RouteRow{"ZeroDestinationWithAMask",
+                 kRouteHeader + "tun0\t00000000\t00000000\t0001\t0\t0\t0\t00000080\n"
+                                "br0\t00000000\t00000000\t0001\t0\t0\t0\t000000FF\n"
+                                "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\n",
+                 "eth0"},
+        RouteRow{"LowestMetricOfSeveral",
+                 kRouteHeader + "wlan0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\n"
+                                "eth0\t00000000\t0100A8C0\t0003\t0\t0\t100\t00000000\n",
+                 "eth0"},
+        RouteRow{"NoDefaultRoute",
+                 kRouteHeader + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n", ""},
+        RouteRow{"ShortLine", kRouteHeader + "eth0\t00000000\t0100A8C0\n", ""}),
+    RowName());
+
 TEST(LocalAddress, IsAlwaysADottedAddress) {
     EXPECT_TRUE(isDottedIPv4(findLocalAddress()));
 }

@@ -1,0 +1,54 @@
+#include "console/ConsoleAdmissionCommands.h"
+
+#include "admission/AdmissionFile.h"
+#include "console/AdmissionListing.h"
+#include "net/LocalAddress.h"
+
+ConsoleAdmissionCommands::ConsoleAdmissionCommands(const AdmissionFile& file,
+                                                   BoxOnlyView::Show show)
+    : m_file(file), m_change(file, std::move(show)) {}
+
+QStringList ConsoleAdmissionCommands::entries() const {
+    const Result<QList<ListedAddress>> listed = readAdmissionList(m_file);
+    if (!listed.ok()) {
+        return {QStringLiteral("Can not read %1 : %2").arg(m_file.filePath(), listed.reason())};
+    }
+    if (listed.value().isEmpty()) {
+        return {QStringLiteral("The admission list is empty .")};
+    }
+    QStringList lines;
+    for (const ListedAddress& entry : listed.value()) {
+        lines << QStringLiteral("%1 %2").arg(entry.recordNumber, 3).arg(entry.address);
+    }
+    return lines;
+}
+
+QString ConsoleAdmissionCommands::entry(const QString& address, bool forced) {
+    if (!forced && !isCanonicalIPv4(address)) {
+        return QStringLiteral(
+                   "%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 enters it "
+                   "all the same .")
+            .arg(address);
+    }
+    return answer(AdmissionChange::Action::Entry, address);
+}
+
+QString ConsoleAdmissionCommands::remove(const QString& address) {
+    return answer(AdmissionChange::Action::Delete, address);
+}
+
+QString ConsoleAdmissionCommands::answer(AdmissionChange::Action action, const QString& address) {
+    switch (m_change.apply(action, address)) {
+        case AdmissionChange::Result::Done:
+            return (action == AdmissionChange::Action::Entry ? QStringLiteral("Entered %1 .")
+                                                             : QStringLiteral("Deleted %1 ."))
+                .arg(address);
+        case AdmissionChange::Result::NotListed:
+            return QStringLiteral("%1 is not listed .").arg(address);
+        case AdmissionChange::Result::AlreadyListed:
+            return QStringLiteral("%1 is listed already .").arg(address);
+        case AdmissionChange::Result::Failed:
+            break;
+    }
+    return {};
+}

@@ -1,0 +1,115 @@
+#include "QtPrinters.h"
+#include "RowName.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The built program's command line in every mode, without a display: what it prints, its
+// exit status, and that a refused command line leaves nothing behind.
+struct CommandLineRow {
+    const char* name;
+    QStringList arguments;
+    int status;
+    // Parts of standard output and standard error.
+    const char* out;
+    const char* err;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineRow> {};
+
+TEST_P(CommandLine, AnswersAndEndsWithItsStatus) {
+    const CommandLineRow& row = GetParam();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.setStandardInputFile(QProcess::nullDevice());
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY), row.arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    const QString err = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), row.status) << out.toStdString() << err.toStdString();
+    EXPECT_TRUE(out.contains(QString::fromUtf8(row.out))) << out.toStdString();
+    EXPECT_TRUE(err.contains(QString::fromUtf8(row.err))) << err.toStdString();
+    if (row.status != 0) {
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CommandLine,
+    testing::Values(
+        CommandLineRow{
+            "Version", {"--version"}, 0, "tavrik-server (Tavrik Server Edition) 1.06\n", ""},
+        CommandLineRow{"DesktopHelp", {"--help"}, 0, "tavrik-server --serve --handle NAME", ""},
+        CommandLineRow{"ConsoleHelp", {"--console", "--help"}, 0, "log [RUN]", ""},
+        CommandLineRow{"SubcommandHelp", {"admit", "--help"}, 0, "--data-dir DIR", ""},
+        CommandLineRow{"NoDisplay", {}, 1, "", "--console"},
+        CommandLineRow{"NoDisplayNamesTheService", {"--data-home"}, 1, "", "--serve"},
+        CommandLineRow{"DesktopUnknownOption", {"--bogus"}, 2, "", "unknown option --bogus"},
+        CommandLineRow{"ConsoleUnknownOption", {"--console", "--bogus"}, 2, "", "--bogus"},
+        CommandLineRow{"ServeUnknownOption",
+                       {"--serve", "--handle", "Bob", "--port", "0", "--colour"},
+                       2,
+                       "",
+                       "--colour"},
+        CommandLineRow{"ServeMissingValue",
+                       {"--serve", "--handle", "Bob", "--port"},
+                       2,
+                       "",
+                       "--port needs a value"},
+        CommandLineRow{"ConsolePortNotANumber", {"--console", "--port", "abc"}, 2, "", "abc"},
+        CommandLineRow{"SubcommandUnknownOption", {"entries", "--all"}, 2, "", "--all"},
+        CommandLineRow{"AdmitNotAnAddress", {"admit", "not-an-ip"}, 2, "", "not-an-ip"},
+        CommandLineRow{"LogOfAMissingFolder", {"log", "--data-dir", "missing"}, 1, "", "missing"},
+        CommandLineRow{
+            "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
+    RowName());
+
+// Many admits at once, as several administrators' scripts might run them: each finds a free
+// place of its own, none overwrites another's.
+TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
+    constexpr int kAdmits = 32;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::unique_ptr<QProcess>> admits;
+    for (int i = 1; i <= kAdmits; ++i) {
+        admits.push_back(std::make_unique<QProcess>());
+        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                             {QStringLiteral("admit"), QStringLiteral("10.0.0.%1").arg(i),
+                              QStringLiteral("--data-dir"), dir.path()});
+    }
+    for (const std::unique_ptr<QProcess>& admit : admits) {
+        ASSERT_TRUE(admit->waitForFinished(20000));
+        EXPECT_EQ(admit->exitCode(), 0) << admit->readAllStandardError().toStdString();
+    }
+    QFile entries(QDir(dir.path()).filePath(QStringLiteral("Entry.ZQV")));
+    ASSERT_TRUE(entries.open(QIODevice::ReadOnly));
+    const QByteArray bytes = entries.readAll();
+    ASSERT_EQ(bytes.size(), kAdmits * 18);
+    QSet<QByteArray> addresses;
+    for (int n = 0; n < kAdmits; ++n) {
+        addresses.insert(bytes.mid(n * 18 + 2, 15).trimmed());
+    }
+    EXPECT_EQ(addresses.size(), kAdmits);
+}
+
+}  // namespace
