@@ -64,7 +64,7 @@ void ChatClient::onArrival(const QString& text) {
             break;
         case ClientProtocol::Kind::Chat:
             // One datagram, one line: a line break in it can not make a line of its own.
-            writeLine(VisibleText::printable(text));
+            writeLine(VisibleText::markedLine(VisibleText::printable(text)));
             break;
     }
 }

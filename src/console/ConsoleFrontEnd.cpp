@@ -26,7 +26,7 @@ QByteArray linesOf(const QString& text, const QString& prefix, bool transcript =
     QString out;
     for (const QString& line : ConsoleText::lines(text)) {
         const QString shown = ConsoleText::printable(line);
-        out += prefix + (transcript ? ConsoleText::markedTranscriptLine(shown) : shown) + '\n';
+        out += prefix + (transcript ? ConsoleText::markedLine(shown) : shown) + '\n';
     }
     return out.toUtf8();
 }

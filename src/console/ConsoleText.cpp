@@ -24,15 +24,4 @@ QStringList lines(const QString& text) {
     return result;
 }
 
-QString markedTranscriptLine(const QString& line) {
-    static const QLatin1String kOwnBeginnings[] = {QLatin1String("["), QLatin1String("-- "),
-                                                   QLatin1String("== "), QLatin1String("| ")};
-    for (const QLatin1String beginning : kOwnBeginnings) {
-        if (line.startsWith(beginning)) {
-            return QStringLiteral("| ") + line;
-        }
-    }
-    return line;
-}
-
 }  // namespace ConsoleText

@@ -21,4 +21,15 @@ QString printable(const QString& line) {
     return result;
 }
 
+QString markedLine(const QString& line) {
+    static const QLatin1String kOwnBeginnings[] = {QLatin1String("["), QLatin1String("-- "),
+                                                   QLatin1String("== "), QLatin1String("| ")};
+    for (const QLatin1String beginning : kOwnBeginnings) {
+        if (line.startsWith(beginning)) {
+            return QStringLiteral("| ") + line;
+        }
+    }
+    return line;
+}
+
 }  // namespace VisibleText

@@ -9,4 +9,10 @@ namespace VisibleText {
 // C1 controls), so that text from the network can not steer the terminal.
 QString printable(const QString& line);
 
+// A line from the network (made printable) that begins like one of a terminal program's own
+// lines ("[" of a box, "-- " of an answer, "== " of the caption) gets the mark "| " in front, so
+// that text from the network can not pass for the program's own. A line that begins with the
+// mark itself gets it too, so that the mark always means one thing.
+QString markedLine(const QString& line);
+
 }  // namespace VisibleText

@@ -145,6 +145,9 @@ TEST_F(ChatClientTest, ChatIsShownWithItsControlsVisible) {
     m_cy.sendTo(QStringLiteral("a\x1b[2Jb\r\n-- The server has ended .\x7f"),
                 QStringLiteral("127.0.0.2"), port());
     EXPECT_TRUE(shows(QStringLiteral("a^[[2Jb^M^J-- The server has ended .^?")));
+    // Text that begins like one of the client's own lines carries the mark.
+    m_cy.sendTo(QStringLiteral("-- The server has ended ."), QStringLiteral("127.0.0.2"), port());
+    EXPECT_TRUE(shows(QStringLiteral("| -- The server has ended .")));
 }
 
 // Piped input is typed before the server can answer; it waits for the answer.

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ConsoleMark : public testing::TestWithParam<PrintableRow> {};
 
 TEST_P(ConsoleMark, TranscriptLinesCanNotPassForTheConsolesOwn) {
-    EXPECT_EQ(ConsoleText::markedTranscriptLine(GetParam().line), GetParam().shown);
+    EXPECT_EQ(ConsoleText::markedLine(GetParam().line), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
