@@ -1,12 +1,13 @@
 #pragma once
 
+#include "net/ArrivalQueue.h"
+#include "net/ReceivedBatch.h"
 #include "text/Outcome.h"
 
 #include <QHostAddress>
 #include <QObject>
 
-#include <deque>
-#include <mutex>
+#include <atomic>
 #include <thread>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
@@ -15,10 +16,20 @@ struct Datagram {
     QString source;
 };
 
+// Datagrams that arrived but were never handed to the event thread, by cause.
+struct DropCounts {
+    // The queue was full.
+    qint64 queueFull = 0;
+    // The kernel's receive buffer was full (the socket's own drop counter).
+    qint64 kernel = 0;
+
+    qint64 total() const { return queueFull + kernel; }
+};
+
 // The server's one UDP socket. Bound once, never closed; one destination that stays set between
-// sends. A thread of the endpoint's own takes every arrival from the socket as it comes and
-// keeps it, in order, until the event thread takes it: however long the event thread is busy,
-// a burst never overflows the kernel's buffer.
+// sends. A thread of the endpoint's own takes the arrivals off the socket in batches as they come
+// and keeps them, undecoded and in order, until the event thread takes them: however long the
+// event thread is busy, a burst does not overflow the kernel's buffer.
 class UdpEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +52,20 @@ public:
     // Exactly one datagram holding `text`, encoded, to the destination in force.
     Outcome sendData(const QString& text);
 
-    // The oldest arrival not yet taken; false when there is none.
+    // The oldest arrivals not yet taken, as they came off the socket together, in place of
+    // `batch`; false when there are none. Use this or `takeDatagram`, not both.
+    bool takeBatch(ReceivedBatch& batch);
+    // The oldest arrival not yet taken, decoded; false when there is none.
     bool takeDatagram(Datagram& datagram);
+
+    DropCounts drops() const;
+    // Arrivals queued since the bind; the ones queued up to now are taken once `takenCount`
+    // reaches this.
+    qint64 queuedCount() const { return m_queue.pushedTotal(); }
+    qint64 takenCount() const { return m_queue.takenTotal(); }
+    // Ends the receiving for good: what still waits, in the queue or in the kernel's buffer, is
+    // thrown away; returns how many datagrams that was.
+    qint64 stopReceiving();
 
 signals:
     // New arrivals are waiting to be taken. Emitted on the event thread.
@@ -51,10 +74,11 @@ signals:
 private:
     // The socket itself, made at the first bind or send.
     Outcome open();
+    void setReceiveBuffer();
     // The receiving thread.
     void receive();
-    void keep(Datagram datagram, qint64 cost);
     void announceArrivals();
+    void endReceiver();
 
     int m_socket = -1;
     // Wakes the receiving thread to end it.
@@ -66,10 +90,10 @@ private:
     QString m_remoteHost;
     qint32 m_remotePort = 0;
     std::thread m_receiver;
-
-    // Shared with the receiving thread.
-    std::mutex m_mutex;
-    std::deque<std::pair<Datagram, qint64>> m_arrivals;
-    qint64 m_keptBytes = 0;
-    bool m_announced = false;
+    ArrivalQueue m_queue;
+    // The kernel's drop counter as the last arrival carried it.
+    std::atomic<quint32> m_kernelDrops{0};
+    // What `takeDatagram` reads from.
+    ReceivedBatch m_reading;
+    int m_readingNext = 0;
 };

@@ -46,12 +46,14 @@ public:
         QObject::connect(&m_stall, &QTimer::timeout, [this] { spend(stallNs); });
     }
 
+    // The core hands over several lines at once; each costs the window its time.
     void appendTranscript(const QString& text) override {
-        spend(lineCostNs);
+        const int added = static_cast<int>(text.count(u'\n'));
+        spend(lineCostNs * added);
         if (stallNs > 0 && !m_stall.isActive()) {
             m_stall.start();
         }
-        ++lines;
+        lines += added;
         FakeServerView::appendTranscript(text);
     }
 
