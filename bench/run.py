@@ -33,6 +33,14 @@ SENDER = "127.0.0.2"
 CORE_PORT = 47000
 IDLE_SECONDS = 10.0
 TIMEOUT_SECONDS = 120
+# The multi-sender floods: four senders at once, each handing the kernel 64 datagrams per call.
+BURST = 1_000_000
+SENDERS = 4
+MULTI_PORT = 47010
+# The memory flood: the largest datagrams as fast as one sender goes, for this long.
+LARGEST = 65507
+MEMORY_FLOOD_SECONDS = 20
+SETTLE_SECONDS = 5
 
 
 class Row:
@@ -110,6 +118,11 @@ def flood(port):
     return float(re.search(r"seconds ([\d.]+)", out).group(1))
 
 
+def multi_flood_command(port):
+    return [build_path(BUILD, "bench_multi_flood"), str(port), str(BURST), str(DATAGRAM_BYTES),
+            str(SENDERS)]
+
+
 def receiver(argv):
     """Starts a receiving program and waits until it says it is ready."""
     process = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
@@ -132,6 +145,69 @@ def bare_rate(port):
     match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
     received, seconds = int(match.group(1)), float(match.group(2))
     return received / seconds, received
+
+
+def batch_rate(port):
+    """Datagrams per second that the recvmmsg loop takes from one multi-sender burst."""
+    process = receiver([build_path(BUILD, "bench_batch_receive"), str(port), str(BURST),
+                        str(int(IDLE_SECONDS * 1000))])
+    run(multi_flood_command(port))
+    match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
+    received, seconds = int(match.group(1)), float(match.group(2))
+    return received / seconds, received
+
+
+def memory_now(pid):
+    with open(f"/proc/{pid}/status") as status:
+        text = status.read()
+    return (int(re.search(r"VmRSS:\s+(\d+) kB", text).group(1)) / 1024,
+            int(re.search(r"VmHWM:\s+(\d+) kB", text).group(1)) / 1024)
+
+
+def settled_resident(pid):
+    """Resident size SETTLE_SECONDS after a flood."""
+    time.sleep(SETTLE_SECONDS)
+    return memory_now(pid)[0]
+
+
+def console_rows(binary, batch):
+    """The console server, output to /dev/null, under the multi-sender burst."""
+    work = tempfile.mkdtemp(prefix="tavrik-console-")
+    # Standard input stays open and empty: the console then waits for commands.
+    feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 2)], stdout=subprocess.PIPE)
+    server = subprocess.Popen([binary, "--console", "--handle", "Bob", "--port", str(MULTI_PORT)],
+                              cwd=work, stdin=feeder.stdout, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        watch = LogWatch(os.path.join(work, "Log1.Log"))
+        deadline = time.monotonic() + 30
+        while not os.path.exists(watch.path) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        # The caption line of the start; the server is bound once the log has its first lines
+        # or at the latest shortly after the log exists.
+        time.sleep(0.5)
+        lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
+        _, peak = memory_now(server.pid)
+        after = settled_resident(server.pid)
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+        feeder.kill()
+        feeder.wait()
+    shutil.rmtree(work, ignore_errors=True)
+    rate = lines / seconds if seconds else 0.0
+    progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
+    return [
+        Row("6", f"Multi-sender burst, console server (output to /dev/null): handled rate",
+            f"{number(rate)} datagrams/s", f"recvmmsg loop: {number(batch)}/s", rate / batch,
+            "≥ 0.5", rate / batch >= 0.5),
+        Row("6", "Multi-sender burst, console server: loss",
+            f"{number(BURST - lines)} of {number(BURST)} not in the run log", "", None, "0",
+            lines == BURST),
+        Row("6", "Multi-sender burst, console server: resident size at the peak, and "
+            f"{SETTLE_SECONDS} s after", f"{peak:.0f} MB, {after:.0f} MB", "", None,
+            "≤ 300 MB, ≤ 150 MB", peak <= 300 and after <= 150),
+    ]
 
 
 def core_rows():
@@ -178,11 +254,11 @@ class LogWatch:
         self.lines += chunk.count(b"\n")
         return self.lines
 
-    def flood(self, port, expected=FLOOD):
+    def flood(self, port, expected=FLOOD, command=None):
         """Floods the port and follows the log until `expected` more lines are there, or none
         has come for a while; gives the lines added and the seconds from the first to the last."""
         base = self.poll()
-        sender = subprocess.Popen(flood_command(port), stdout=subprocess.DEVNULL)
+        sender = subprocess.Popen(command or flood_command(port), stdout=subprocess.DEVNULL)
         lines, seconds = self.follow(base, expected)
         if sender.wait(timeout=TIMEOUT_SECONDS) != 0:
             raise RuntimeError("the flood could not be sent")

@@ -25,6 +25,11 @@ void ReceivedBatch::clear() {
     m_slots.clear();
 }
 
+void ReceivedBatch::reserve(int count, std::size_t bytes) {
+    m_slots.reserve(m_slots.size() + static_cast<std::size_t>(count));
+    m_bytes.reserve(m_bytes.size() + bytes);
+}
+
 void ReceivedBatch::append(const char* data, std::size_t length, std::uint32_t source) {
     m_slots.push_back(
         {static_cast<std::uint32_t>(m_bytes.size()), static_cast<std::uint32_t>(length), source});

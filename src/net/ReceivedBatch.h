@@ -29,6 +29,8 @@ public:
     qint64 cost() const;
 
     void clear();
+    // Room for `count` datagrams of `bytes` in all, so that appending them grows nothing.
+    void reserve(int count, std::size_t bytes);
     void append(const char* data, std::size_t length, std::uint32_t source);
     // Keeps the first `count` datagrams only.
     void truncate(int count);

@@ -25,7 +25,7 @@ namespace {
 constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
 // Where the process may exceed that cap (CAP_NET_ADMIN), a reserve for about 40 ms of a flood of
 // small datagrams at a million a second, each of which costs the kernel about 800 bytes.
-constexpr int kForcedReceiveBufferBytes = 32 * 1024 * 1024;
+constexpr int kForcedReceiveBufferBytes = 128 * 1024 * 1024;
 // Room for the largest UDP payload (65,507 bytes) and then some.
 constexpr std::size_t kLargestDatagram = 65536;
 // Datagrams per receive call: enough to take a flood at the kernel's pace with one lock and at
@@ -83,6 +83,11 @@ public:
     // Appends the `count` datagrams received to `batch`; the kernel's drop counter as the last of
     // them carried it, or `drops` as given when none did.
     void collect(int count, ReceivedBatch& batch, quint32& drops) const {
+        std::size_t bytes = 0;
+        for (int i = 0; i < count; ++i) {
+            bytes += m_messages[i].msg_len;
+        }
+        batch.reserve(count, bytes);
         for (int i = 0; i < count; ++i) {
             const mmsghdr& message = m_messages[i];
             batch.append(static_cast<const char*>(m_vectors[i].iov_base), message.msg_len,

@@ -1,0 +1,85 @@
+// The physical limit of one receiving thread: recvmmsg in batches of 64, counting only, with the
+// receive buffer the server's endpoint asks for. The baseline of the multi-sender floods.
+// Usage: bench_batch_receive PORT COUNT IDLE_MS
+// Prints "ready" once bound; ends after COUNT datagrams or IDLE_MS without one, and prints the
+// number received and the seconds from the first to the last.
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kBatch = 64;
+constexpr size_t kLargest = 65536;
+
+// As the endpoint does: beyond net.core.rmem_max where the process may, else what the cap allows.
+void setReceiveBuffer(int fd) {
+    const int forced = 128 * 1024 * 1024;
+    const int asked = 4 * 1024 * 1024;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &forced, sizeof forced) != 0) {
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS\n", argv[0]);
+        return 2;
+    }
+    const int port = std::atoi(argv[1]);
+    const long count = std::atol(argv[2]);
+    const int idleMs = std::atoi(argv[3]);
+
+    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+    setReceiveBuffer(fd);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        std::perror("bind");
+        return 1;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    std::vector<char> storage(kBatch * kLargest);
+    iovec vectors[kBatch];
+    mmsghdr messages[kBatch] = {};
+    for (int i = 0; i < kBatch; ++i) {
+        vectors[i] = {storage.data() + i * kLargest, kLargest};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point first;
+    Clock::time_point last;
+    long received = 0;
+    pollfd waiting{fd, POLLIN, 0};
+    // The wait for the first is long, then an idle pause ends it.
+    while (received < count && poll(&waiting, 1, received == 0 ? 30000 : idleMs) > 0) {
+        const int n = recvmmsg(fd, messages, kBatch, MSG_DONTWAIT, nullptr);
+        if (n <= 0) {
+            continue;
+        }
+        last = Clock::now();
+        if (received == 0) {
+            first = last;
+        }
+        received += n;
+    }
+    std::printf("received %ld seconds %.6f\n", received,
+                std::chrono::duration<double>(last - first).count());
+    close(fd);
+    return 0;
+}
