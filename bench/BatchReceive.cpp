@@ -22,9 +22,8 @@ constexpr size_t kLargest = 65536;
 
 // As the endpoint does: beyond net.core.rmem_max where the process may, else what the cap allows.
 void setReceiveBuffer(int fd) {
-    const int forced = 128 * 1024 * 1024;
-    const int asked = 4 * 1024 * 1024;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &forced, sizeof forced) != 0) {
+    const int asked = 256 * 1024 * 1024;
+    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
         setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
     }
 }

@@ -1,14 +1,12 @@
 #include "ArrivalQueue.h"
 
-#include <algorithm>
-
 bool ArrivalQueue::push(ReceivedBatch& batch) {
     const std::lock_guard lock(m_mutex);
     int fits = 0;
     qint64 bytes = m_waitingBytes;
-    while (fits < batch.count() && m_waitingDatagrams + fits < kMostWaitingDatagrams) {
+    while (fits < batch.count() && m_waitingDatagrams + fits < m_limits.datagrams) {
         const qint64 cost = batch.bytes(fits).size() + ReceivedBatch::kSlotBytes;
-        if (bytes + cost > kMostWaitingBytes) {
+        if (bytes + cost > m_limits.bytes) {
             break;
         }
         bytes += cost;
@@ -22,7 +20,6 @@ bool ArrivalQueue::push(ReceivedBatch& batch) {
     }
     m_waitingBytes += batch.cost();
     m_waitingDatagrams += fits;
-    m_peakBytes = std::max(m_peakBytes, m_waitingBytes);
     m_pushed += fits;
     m_waiting.push_back(std::move(batch));
     batch = ReceivedBatch();
@@ -50,10 +47,11 @@ bool ArrivalQueue::take(ReceivedBatch& batch, bool& released) {
     batch = std::move(m_waiting.front());
     m_waiting.pop_front();
     m_waitingBytes -= batch.cost();
+    m_takenBytes += batch.cost();
     m_waitingDatagrams -= batch.count();
     m_taken += batch.count();
-    if (m_waiting.empty() && m_peakBytes >= kFloodBytes) {
-        m_peakBytes = 0;
+    if (m_waiting.empty() && m_takenBytes >= kFloodBytes) {
+        m_takenBytes = 0;
         // The deque's blocks too.
         std::deque<ReceivedBatch>().swap(m_waiting);
         released = true;

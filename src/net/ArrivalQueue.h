@@ -6,16 +6,20 @@
 #include <mutex>
 #include <vector>
 
+// What may wait in an ArrivalQueue; what does not fit is dropped and counted. The defaults hold a
+// burst of 1,000,000 chat datagrams of 60 bytes (about 72 MB with their slots) and twice that
+// count, while a flood of the largest datagrams stays far from the memory the program may use.
+struct ArrivalLimits {
+    qint64 bytes = 128 * 1024 * 1024;
+    qint64 datagrams = 2000000;
+};
+
 // The arrivals that the receiving thread has taken off the socket and the event thread has not
 // taken yet, batch by batch in arrival order, capped by count and by bytes. Shared by the two
 // threads: one lock per batch, never per datagram.
 class ArrivalQueue {
 public:
-    // Enough for a burst of 1,000,000 chat datagrams of 60 bytes (about 72 MB with their slots)
-    // and twice that count, while a flood of the largest datagrams stays far from the memory the
-    // program may use; what does not fit is dropped and counted.
-    static constexpr qint64 kMostWaitingBytes = 128 * 1024 * 1024;
-    static constexpr qint64 kMostWaitingDatagrams = 2000000;
+    explicit ArrivalQueue(ArrivalLimits limits = {}) : m_limits(limits) {}
 
     // On the receiving thread: queues what of `batch` fits and hands back an empty batch in its
     // place. True when the event thread must be told, which happens once until `announced`.
@@ -37,17 +41,19 @@ public:
 private:
     // Spare batches kept for the receiving thread; more would only hold memory.
     static constexpr std::size_t kSpareBatches = 8;
-    // A queue that held this much has seen a flood: memory is handed back once it empties.
-    static constexpr qint64 kFloodBytes = 16 * 1024 * 1024;
+    // This much taken through the queue is a flood: memory is handed back once the queue
+    // empties, so that a flood's batches and what its handling made leave no high water mark.
+    static constexpr qint64 kFloodBytes = 64 * 1024 * 1024;
 
     void recycle(ReceivedBatch& batch);
 
+    const ArrivalLimits m_limits;
     mutable std::mutex m_mutex;
     std::deque<ReceivedBatch> m_waiting;
     std::vector<ReceivedBatch> m_spares;
     qint64 m_waitingBytes = 0;
     qint64 m_waitingDatagrams = 0;
-    qint64 m_peakBytes = 0;
+    qint64 m_takenBytes = 0;
     qint64 m_droppedFull = 0;
     qint64 m_pushed = 0;
     qint64 m_taken = 0;

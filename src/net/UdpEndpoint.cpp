@@ -20,12 +20,12 @@
 
 namespace {
 
-// Asked of the kernel as a reserve for the moments the receiving thread waits for the CPU;
-// Linux caps it at net.core.rmem_max.
-constexpr int kReceiveBufferBytes = 4 * 1024 * 1024;
-// Where the process may exceed that cap (CAP_NET_ADMIN), a reserve for about 40 ms of a flood of
-// small datagrams at a million a second, each of which costs the kernel about 800 bytes.
-constexpr int kForcedReceiveBufferBytes = 128 * 1024 * 1024;
+// Asked of the kernel as a reserve for the moments the receiving thread is behind: four senders
+// on loopback outrun one receiving thread by a third, and each small datagram costs the kernel
+// about 1 KB, so a burst of a million needs a few hundred megabytes of kernel memory while it
+// lasts. Where the process may (CAP_NET_ADMIN) it gets this; elsewhere Linux caps it at
+// net.core.rmem_max, which an operator may raise for the same effect.
+constexpr int kReceiveBufferBytes = 256 * 1024 * 1024;
 // Room for the largest UDP payload (65,507 bytes) and then some.
 constexpr std::size_t kLargestDatagram = 65536;
 // Datagrams per receive call: enough to take a flood at the kernel's pace with one lock and at
@@ -112,10 +112,10 @@ private:
 
 }  // namespace
 
-UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), parent) {}
+UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), {}, parent) {}
 
-UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, QObject* parent)
-    : QObject(parent), m_fixedLocalAddress(localAddress) {}
+UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits, QObject* parent)
+    : QObject(parent), m_fixedLocalAddress(localAddress), m_queue(limits) {}
 
 UdpEndpoint::~UdpEndpoint() {
     endReceiver();
@@ -186,8 +186,8 @@ Outcome UdpEndpoint::bind(const QString& portText) {
 }
 
 void UdpEndpoint::setReceiveBuffer() {
-    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &kForcedReceiveBufferBytes,
-                     sizeof kForcedReceiveBufferBytes) != 0) {
+    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
+                     sizeof kReceiveBufferBytes) != 0) {
         ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes,
                      sizeof kReceiveBufferBytes);
     }
