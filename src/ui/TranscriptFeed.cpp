@@ -46,11 +46,10 @@ TranscriptFeed::TranscriptFeed(QPlainTextEdit& control, std::function<bool()> sh
 void TranscriptFeed::append(const QString& text) {
     m_waiting += text;
     m_waitingLines += static_cast<int>(text.count(u'\n'));
-    if (!m_shown()) {
-        trimWaiting();
-        return;
+    trimWaiting();
+    if (m_shown()) {
+        schedule();
     }
-    schedule();
 }
 
 void TranscriptFeed::windowShown() {
@@ -73,8 +72,9 @@ void TranscriptFeed::schedule() {
     if (m_timer.isActive() || m_waiting.isEmpty()) {
         return;
     }
-    const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : kDelayMs;
-    m_timer.start(static_cast<int>(std::max<qint64>(0, kDelayMs - since)));
+    const qint64 gap = std::max<qint64>(kDelayMs, kBusyShare * m_lastShowingMs);
+    const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : gap;
+    m_timer.start(static_cast<int>(std::max<qint64>(0, gap - since)));
 }
 
 // Inserted at the end, never by setting the whole text again: appending stays cheap however
@@ -86,11 +86,16 @@ void TranscriptFeed::showWaiting() {
     if (m_waiting.isEmpty()) {
         return;
     }
+    QElapsedTimer showing;
+    showing.start();
     const int excess = m_control.document()->blockCount() - 1 + m_waitingLines - kMostLines;
     if (excess > kMostLines / 4) {
-        QString text = m_control.toPlainText() + m_waiting;
+        // What waits may be all that stays.
+        const bool waitingSuffices = m_waitingLines >= kMostLines;
+        const QString text = waitingSuffices ? m_waiting : m_control.toPlainText() + m_waiting;
+        const qsizetype dropped = waitingSuffices ? m_waitingLines - kMostLines : excess;
         m_control.setPlainText(
-            text.mid(std::max(afterLines(text, excess), keepingLast(text, kMostCharacters))));
+            text.mid(std::max(afterLines(text, dropped), keepingLast(text, kMostCharacters))));
     } else {
         QTextCursor cursor(m_control.document());
         cursor.movePosition(QTextCursor::End);
@@ -104,6 +109,7 @@ void TranscriptFeed::showWaiting() {
     end.movePosition(QTextCursor::End);
     m_control.setTextCursor(end);
     m_control.ensureCursorVisible();
+    m_lastShowingMs = showing.elapsed();
 }
 
 void TranscriptFeed::trimControl() {
