@@ -4,7 +4,8 @@
 // Prints "ready" once bound; ends after COUNT datagrams or IDLE_MS without one, and prints the
 // number received and the seconds from the first to the last.
 
-#include <netinet/in.h>
+#include "ReceiverSocket.h"
+
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -20,14 +21,6 @@ namespace {
 constexpr int kBatch = 64;
 constexpr size_t kLargest = 65536;
 
-// As the endpoint does: beyond net.core.rmem_max where the process may, else what the cap allows.
-void setReceiveBuffer(int fd) {
-    const int asked = 256 * 1024 * 1024;
-    if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0) {
-        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -39,14 +32,8 @@ int main(int argc, char** argv) {
     const long count = std::atol(argv[2]);
     const int idleMs = std::atoi(argv[3]);
 
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    setReceiveBuffer(fd);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("bind");
+    const int fd = openReceiver(port);
+    if (fd < 0) {
         return 1;
     }
     std::printf("ready\n");

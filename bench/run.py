@@ -50,6 +50,13 @@ class Row:
                       "" if met is None else ("yes" if met else "NO")]
 
 
+def ratio_row(number_, measure, rate, baseline_name, baseline, least):
+    """A rate against a baseline of the same run, met at `least` times the baseline or more."""
+    ratio = rate / baseline if baseline else 0.0
+    return Row(number_, measure, f"{number(rate)} datagrams/s",
+               f"{baseline_name}: {number(baseline)}/s", ratio, f"≥ {least}", ratio >= least)
+
+
 def build_path(build, name):
     return os.path.join(build, "bench", name)
 
@@ -91,7 +98,7 @@ def join_rows(build):
     return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams, "
                 "median of 5",
                 f"{number(join / 1000, 2)} ms", f"2,001 bare sends: {number(bare / 1000, 2)} ms",
-                ratio, "≤ 1.5", ratio <= 1.5)]
+                ratio, "≤ 1.0", ratio <= 1.0)]
 
 
 def searchip_rows(build):
@@ -209,9 +216,8 @@ def console_rows(binary, batch):
     rate = lines / seconds if seconds else 0.0
     progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
     return [
-        Row("6", f"Multi-sender burst, console server (output to /dev/null): handled rate",
-            f"{number(rate)} datagrams/s", f"recvmmsg loop: {number(batch)}/s", rate / batch,
-            "≥ 0.5", rate / batch >= 0.5),
+        ratio_row("6", "Multi-sender burst, console server (output to /dev/null): handled rate",
+                  rate, "recvmmsg loop", batch, 0.5),
         Row("6", "Multi-sender burst, console server: loss",
             f"{number(BURST - lines)} of {number(BURST)} not in the run log", "", None, "0",
             lines == BURST),
@@ -540,16 +546,12 @@ def multi_program_rows(e2e, binary, batch):
     memory_ok = max(shown_peak, hidden_memory_peak) < 400 and max(shown_after,
                                                                   hidden_memory_after) < 150
     return [
-        Row("6", "Multi-sender burst, window hidden: handled rate",
-            f"{number(hidden_rate)} datagrams/s", f"recvmmsg loop: {number(batch)}/s",
-            hidden_rate / batch, "≥ 0.5", hidden_rate / batch >= 0.5),
-        Row("6", "Multi-sender burst, window shown, transcript filling: handled rate",
-            f"{number(filling_rate)} datagrams/s", f"recvmmsg loop: {number(batch)}/s",
-            filling_rate / batch, "≥ 0.3", filling_rate / batch >= 0.3),
-        Row("6", "Multi-sender burst, window shown, transcript full: handled rate",
-            f"{number(full_rate)} datagrams/s", f"transcript filling: {number(filling_rate)}/s",
-            full_rate / filling_rate if filling_rate else 0.0, "≥ 0.8",
-            filling_rate > 0 and full_rate / filling_rate >= 0.8),
+        ratio_row("6", "Multi-sender burst, window hidden: handled rate", hidden_rate,
+                  "recvmmsg loop", batch, 0.5),
+        ratio_row("6", "Multi-sender burst, window shown, transcript filling: handled rate",
+                  filling_rate, "recvmmsg loop", batch, 0.3),
+        ratio_row("6", "Multi-sender burst, window shown, transcript full: handled rate",
+                  full_rate, "transcript filling", filling_rate, 0.8),
         Row("6", "Multi-sender bursts, the three desktop rows: loss",
             f"{number(lost)} of {number(3 * BURST)} not in the run log", "", None, "0", lost == 0),
         Row("6", "Multi-sender burst, window hidden: resident size at the peak, and "

@@ -196,6 +196,7 @@ Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry
         UserEntry::join(m_view.handleText(), m_endpoint.localIP(), m_endpoint.localPort());
 
     m_endpoint.setRemote(entry.address, entry.port);
+    m_endpoint.beginBurst();
     Outcome sent = m_endpoint.sendData(WireProtocol::serverIdentity(ownEntry));
     for (int i = 1; i <= n && sent.ok(); ++i) {
         if (!m_roster.at(i).isEmpty()) {
@@ -206,6 +207,9 @@ Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry
         if (!m_roster.at(i).isEmpty()) {
             sent = sendToEntry(m_endpoint, m_roster.at(i), WireProtocol::memberUp(payload));
         }
+    }
+    if (const Outcome burst = m_endpoint.endBurst(); sent.ok()) {
+        sent = burst;
     }
     if (sent.ok()) {
         m_roster.add(payload);

@@ -198,11 +198,11 @@ void UdpEndpoint::setRemote(const QString& host, qint32 port) {
     m_remotePort = port;
 }
 
-Outcome UdpEndpoint::sendData(const QString& text) {
-    // Only dotted addresses: a name look-up would block the event thread. The system's own
-    // parser has the last word: text it does not take must never leave an unset address behind,
-    // which would send the datagram to this host.
-    sockaddr_in to{};
+// Only dotted addresses: a name look-up would block the event thread. The system's own parser
+// has the last word: text it does not take must never leave an unset address behind, which would
+// send the datagram to this host.
+Outcome UdpEndpoint::destination(sockaddr_in& to) const {
+    to = {};
     to.sin_family = AF_INET;
     if (!isDottedIPv4(m_remoteHost) ||
         inet_pton(AF_INET, m_remoteHost.toLatin1().constData(), &to.sin_addr) != 1) {
@@ -213,11 +213,29 @@ Outcome UdpEndpoint::sendData(const QString& text) {
         return Outcome::failure(
             QStringLiteral("%1 is not a port number from 1 to 65535").arg(m_remotePort));
     }
+    to.sin_port = htons(static_cast<quint16>(m_remotePort));
+    return Outcome::success();
+}
+
+Outcome UdpEndpoint::sendData(const QString& text) {
+    sockaddr_in to{};
+    if (const Outcome aimed = destination(to); !aimed.ok()) {
+        const Outcome flushed = flushBurst();
+        return flushed.ok() ? aimed : flushed;
+    }
     if (const Outcome opened = open(); !opened.ok()) {
         return opened;
     }
-    to.sin_port = htons(static_cast<quint16>(m_remotePort));
-    const QByteArray bytes = Cp932::encode(text);
+    if (!m_inBurst) {
+        return sendNow(Cp932::encode(text), to);
+    }
+    m_burstBytes.push_back(Cp932::encode(text));
+    m_burstDestinations.push_back(to);
+    return static_cast<int>(m_burstBytes.size()) < kBatchDatagrams ? Outcome::success()
+                                                                   : flushBurst();
+}
+
+Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
     const ssize_t sent = ::sendto(m_socket, bytes.constData(), static_cast<size_t>(bytes.size()), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (sent != bytes.size()) {
@@ -225,6 +243,49 @@ Outcome UdpEndpoint::sendData(const QString& text) {
                         : Outcome::failure(QStringLiteral("the datagram was cut"));
     }
     return Outcome::success();
+}
+
+void UdpEndpoint::beginBurst() {
+    m_inBurst = true;
+}
+
+Outcome UdpEndpoint::endBurst() {
+    const Outcome flushed = flushBurst();
+    m_inBurst = false;
+    return flushed;
+}
+
+Outcome UdpEndpoint::flushBurst() {
+    const std::size_t count = m_burstBytes.size();
+    std::vector<iovec> vectors(count);
+    std::vector<mmsghdr> messages(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        vectors[i] = {m_burstBytes[i].data(), static_cast<size_t>(m_burstBytes[i].size())};
+        messages[i].msg_hdr.msg_name = &m_burstDestinations[i];
+        messages[i].msg_hdr.msg_namelen = sizeof m_burstDestinations[i];
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+    }
+    Outcome outcome = Outcome::success();
+    // The kernel stops at the first failure; the call after it reports that one.
+    for (std::size_t sent = 0; sent < count && outcome.ok();) {
+        const int done =
+            ::sendmmsg(m_socket, messages.data() + sent, static_cast<unsigned>(count - sent), 0);
+        if (done < 0) {
+            outcome = systemFailure();
+            break;
+        }
+        for (int i = 0; i < done; ++i) {
+            if (messages[sent + static_cast<std::size_t>(i)].msg_len !=
+                vectors[sent + static_cast<std::size_t>(i)].iov_len) {
+                outcome = Outcome::failure(QStringLiteral("the datagram was cut"));
+            }
+        }
+        sent += static_cast<std::size_t>(done);
+    }
+    m_burstBytes.clear();
+    m_burstDestinations.clear();
+    return outcome;
 }
 
 bool UdpEndpoint::takeBatch(ReceivedBatch& batch) {

@@ -7,8 +7,11 @@
 #include <QHostAddress>
 #include <QObject>
 
+#include <netinet/in.h>
+
 #include <atomic>
 #include <thread>
+#include <vector>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
 struct Datagram {
@@ -52,6 +55,11 @@ public:
     void setRemote(const QString& host, qint32 port);
     // Exactly one datagram holding `text`, encoded, to the destination in force.
     Outcome sendData(const QString& text);
+    // The sends until `endBurst` go out together, in order, a batch per system call: a join's
+    // burst to a thousand members. A failed send still ends the burst there: what came before it
+    // has gone out, nothing after it goes, and that send (or `endBurst`) reports the failure.
+    void beginBurst();
+    Outcome endBurst();
 
     // The oldest arrivals not yet taken, as they came off the socket together, in place of
     // `batch`; false when there are none. Use this or `takeDatagram`, not both.
@@ -75,6 +83,11 @@ signals:
 private:
     // The socket itself, made at the first bind or send.
     Outcome open();
+    // The destination in force as a socket address; a failure names what is wrong with it.
+    Outcome destination(sockaddr_in& to) const;
+    Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
+    // Sends what the burst has gathered.
+    Outcome flushBurst();
     void setReceiveBuffer();
     // The receiving thread.
     void receive();
@@ -94,6 +107,10 @@ private:
     ArrivalQueue m_queue;
     // The kernel's drop counter as the last arrival carried it.
     std::atomic<quint32> m_kernelDrops{0};
+    // The burst gathered so far, while one is open.
+    bool m_inBurst = false;
+    std::vector<QByteArray> m_burstBytes;
+    std::vector<sockaddr_in> m_burstDestinations;
     // What `takeDatagram` reads from.
     ReceivedBatch m_reading;
     int m_readingNext = 0;

@@ -162,6 +162,36 @@ TEST_F(UdpEndpointTest, AnAddressTheSystemRefusesSendsNothingToThisHost) {
     EXPECT_EQ(all.front().text, QStringLiteral("marker"));
 }
 
+// A burst goes out in order, more than one system call's worth; a failed send ends it there:
+// what came before has gone out, nothing after it goes.
+TEST_F(UdpEndpointTest, ABurstSendsInOrderAndStopsAtAFailure) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    endpoint.beginBurst();
+    for (int i = 0; i < 100; ++i) {
+        endpoint.setRemote(i % 2 == 0 ? ann.address() : cy.address(),
+                           i % 2 == 0 ? ann.port() : cy.port());
+        ASSERT_TRUE(endpoint.sendData(QString::number(i)).ok());
+    }
+    endpoint.setRemote(QStringLiteral("010.0.0.1"), ann.port());
+    EXPECT_FALSE(endpoint.sendData(QStringLiteral("refused")).ok());
+    EXPECT_TRUE(endpoint.endBurst().ok());
+    endpoint.setRemote(ann.address(), ann.port());
+    ASSERT_TRUE(endpoint.sendData(QStringLiteral("after")).ok());
+
+    ASSERT_TRUE(ann.waitFor(51));
+    ASSERT_TRUE(cy.waitFor(50));
+    QStringList toAnn;
+    QStringList toCy;
+    for (int i = 0; i < 100; i += 2) {
+        toAnn << QString::number(i);
+        toCy << QString::number(i + 1);
+    }
+    toAnn << QStringLiteral("after");
+    EXPECT_EQ(ann.received(), toAnn);
+    EXPECT_EQ(cy.received(), toCy);
+}
+
 // Whatever still waits when the receiving ends is counted, not silently thrown away.
 TEST_F(UdpEndpointTest, StoppingCountsWhatStillWaits) {
     UdpClient ann(QStringLiteral("127.0.0.2"));
