@@ -24,20 +24,13 @@ void setTimeout(int fd, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS\n", argv[0]);
-        return 2;
+    Receiver receiver;
+    if (int exitCode = 0; !startReceiver(argc, argv, receiver, exitCode)) {
+        return exitCode;
     }
-    const int port = std::atoi(argv[1]);
-    const long count = std::atol(argv[2]);
-    const int idleMs = std::atoi(argv[3]);
-
-    const int fd = openReceiver(port);
-    if (fd < 0) {
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    const int fd = receiver.fd;
+    const long count = receiver.count;
+    const int idleMs = receiver.idleMs;
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point first;

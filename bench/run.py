@@ -267,8 +267,10 @@ class LogWatch:
         except FileNotFoundError:
             return self.lines
         self.offset += len(chunk)
-        # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end.
-        self.lines += chunk.count(b"\n")
+        # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end. A
+        # record of lost datagrams is no handled datagram (the kernel's count of an earlier
+        # flood comes with the next datagram, so such a record may stand amid a later flood).
+        self.lines += chunk.count(b"\n") - chunk.count(b"Datagrams Lost")
         return self.lines
 
     def flood(self, port, expected=FLOOD, command=None):

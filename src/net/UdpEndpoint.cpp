@@ -4,6 +4,7 @@
 #include "text/Cp932.h"
 
 #include <arpa/inet.h>
+#include <linux/sock_diag.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -11,6 +12,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -327,6 +329,7 @@ qint64 UdpEndpoint::stopReceiving() {
          discarded < kMostSweptDatagrams && (count = buffers->receive(m_socket)) > 0;) {
         discarded += count;
     }
+    noteKernelDrops();
     return discarded;
 }
 
@@ -355,6 +358,18 @@ void UdpEndpoint::receive() {
                                           Qt::QueuedConnection);
             }
         }
+        noteKernelDrops();
+    }
+}
+
+// The kernel's count as it stands: the arrivals carry it only up to the last of them, and drops
+// after it would wait for the next datagram to be known.
+void UdpEndpoint::noteKernelDrops() {
+    quint32 memory[SK_MEMINFO_VARS] = {};
+    socklen_t length = sizeof memory;
+    if (::getsockopt(m_socket, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0 &&
+        length > SK_MEMINFO_DROPS * sizeof(quint32)) {
+        m_kernelDrops.store(std::max(m_kernelDrops.load(), memory[SK_MEMINFO_DROPS]));
     }
 }
 

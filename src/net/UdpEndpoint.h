@@ -93,6 +93,7 @@ private:
     void receive();
     void announceArrivals();
     void endReceiver();
+    void noteKernelDrops();
 
     int m_socket = -1;
     // Wakes the receiving thread to end it.

@@ -57,7 +57,8 @@ void TranscriptFeed::windowShown() {
 }
 
 void TranscriptFeed::trimWaiting() {
-    if (m_waitingLines <= 2 * kMostLines && m_waiting.size() <= 2 * kMostCharacters) {
+    if (m_waitingLines <= kMostLines + kMostLines / kWaitingSlack &&
+        m_waiting.size() <= kMostCharacters + kMostCharacters / kWaitingSlack) {
         return;
     }
     const qsizetype start =

@@ -16,7 +16,7 @@ class QPlainTextEdit;
 // control, it takes at most a fifth of the event thread under a flood, and the handling goes on
 // at its own pace. Nobody sees the transcript of a hidden window: there the text waits until the
 // window is shown. The control and the waiting text both keep only their newest kMostLines
-// lines and kMostCharacters characters (the waiting text up to twice that); the run log keeps
+// lines and kMostCharacters characters (the waiting text up to a quarter more); the run log keeps
 // everything.
 class TranscriptFeed : public QObject {
     Q_OBJECT
@@ -27,6 +27,7 @@ public:
     static constexpr qsizetype kMostCharacters = 8 * 1024 * 1024;
     static constexpr int kDelayMs = 50;
     static constexpr int kBusyShare = 4;
+    static constexpr int kWaitingSlack = 4;
 
     // `shown` tells whether the window is on the screen.
     TranscriptFeed(QPlainTextEdit& control, std::function<bool()> shown, QObject* parent = nullptr);
@@ -39,7 +40,8 @@ public:
 private:
     void schedule();
     void showWaiting();
-    // Drops the oldest lines of the waiting text once it holds twice what the control keeps.
+    // Drops the oldest lines of the waiting text once it holds a quarter more than the control
+    // keeps: trimming now and then stays cheap, and a flood leaves little behind.
     void trimWaiting();
     // Drops the oldest lines of the control beyond kMostCharacters.
     void trimControl();
