@@ -58,7 +58,8 @@ bool send(int host, int port, long count, size_t size) {
         // A partial send goes on with the rest; a full send queue tries the same again.
         int done = 0;
         while (done < batch) {
-            const int n = sendmmsg(fd, messages.data() + done, static_cast<unsigned>(batch - done), 0);
+            const int n =
+                sendmmsg(fd, messages.data() + done, static_cast<unsigned>(batch - done), 0);
             if (n < 0) {
                 if (errno != ENOBUFS && errno != EAGAIN) {
                     std::perror("sendmmsg");
