@@ -12,7 +12,6 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -358,19 +357,25 @@ void UdpEndpoint::receive() {
                                           Qt::QueuedConnection);
             }
         }
-        noteKernelDrops();
+        // A drop that no arrival will report is told as if something had arrived.
+        if (noteKernelDrops()) {
+            QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals, Qt::QueuedConnection);
+        }
     }
 }
 
 // The kernel's count as it stands: the arrivals carry it only up to the last of them, and drops
 // after it would wait for the next datagram to be known.
-void UdpEndpoint::noteKernelDrops() {
+bool UdpEndpoint::noteKernelDrops() {
     quint32 memory[SK_MEMINFO_VARS] = {};
     socklen_t length = sizeof memory;
-    if (::getsockopt(m_socket, SOL_SOCKET, SO_MEMINFO, memory, &length) == 0 &&
-        length > SK_MEMINFO_DROPS * sizeof(quint32)) {
-        m_kernelDrops.store(std::max(m_kernelDrops.load(), memory[SK_MEMINFO_DROPS]));
+    if (::getsockopt(m_socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
+        length <= SK_MEMINFO_DROPS * sizeof(quint32) ||
+        memory[SK_MEMINFO_DROPS] <= m_kernelDrops.load()) {
+        return false;
     }
+    m_kernelDrops.store(memory[SK_MEMINFO_DROPS]);
+    return true;
 }
 
 void UdpEndpoint::announceArrivals() {

@@ -93,7 +93,8 @@ private:
     void receive();
     void announceArrivals();
     void endReceiver();
-    void noteKernelDrops();
+    // True when the kernel's drop count has grown since the endpoint last knew it.
+    bool noteKernelDrops();
 
     int m_socket = -1;
     // Wakes the receiving thread to end it.
