@@ -4,7 +4,8 @@
 // Prints "ready" once bound; ends after COUNT datagrams or IDLE_MS without one, and prints the
 // number received and the seconds from the first to the last.
 
-#include <netinet/in.h>
+#include "ReceiverSocket.h"
+
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -23,27 +24,13 @@ void setTimeout(int fd, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PORT COUNT IDLE_MS\n", argv[0]);
-        return 2;
+    Receiver receiver;
+    if (int exitCode = 0; !startReceiver(argc, argv, receiver, exitCode)) {
+        return exitCode;
     }
-    const int port = std::atoi(argv[1]);
-    const long count = std::atol(argv[2]);
-    const int idleMs = std::atoi(argv[3]);
-
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int buffer = 4 * 1024 * 1024;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        std::perror("bind");
-        return 1;
-    }
-    std::printf("ready\n");
-    std::fflush(stdout);
+    const int fd = receiver.fd;
+    const long count = receiver.count;
+    const int idleMs = receiver.idleMs;
 
     using Clock = std::chrono::steady_clock;
     Clock::time_point first;

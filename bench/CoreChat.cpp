@@ -19,15 +19,16 @@
 
 namespace {
 
-// Counts the chat lines instead of keeping them.
+// Counts the chat lines instead of keeping them; the core hands over several at a time.
 class CountingView : public FakeServerView {
 public:
-    void appendTranscript(const QString&) override {
+    void appendTranscript(const QString& text) override {
         lastNs = clock.nsecsElapsed();
-        if (handled++ == 0) {
+        if (handled == 0) {
             firstNs = lastNs;
         }
-        if (handled == expected) {
+        handled += text.count(u'\n');
+        if (handled >= expected) {
             QCoreApplication::quit();
         }
     }

@@ -35,6 +35,14 @@ STORM_LINES = 100_000
 CORE_PORT = 47000
 IDLE_SECONDS = 10.0
 TIMEOUT_SECONDS = 120
+# The multi-sender floods: four senders at once, each handing the kernel 64 datagrams per call.
+BURST = 1_000_000
+SENDERS = 4
+MULTI_PORT = 47010
+# The memory flood: the largest datagrams as fast as one sender goes, for this long.
+LARGEST = 65507
+MEMORY_FLOOD_SECONDS = 20
+SETTLE_SECONDS = 5
 
 
 class Row:
@@ -42,6 +50,13 @@ class Row:
         self.cells = [number, measure, result, baseline,
                       "" if ratio is None else f"{ratio:.2f}", target,
                       "" if met is None else ("yes" if met else "NO")]
+
+
+def ratio_row(number_, measure, rate, baseline_name, baseline, least):
+    """A rate against a baseline of the same run, met at `least` times the baseline or more."""
+    ratio = rate / baseline if baseline else 0.0
+    return Row(number_, measure, f"{number(rate)} datagrams/s",
+               f"{baseline_name}: {number(baseline)}/s", ratio, f"≥ {least}", ratio >= least)
 
 
 def build_path(build, name):
@@ -85,7 +100,7 @@ def join_rows(build):
     return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams, "
                 "median of 5",
                 f"{number(join / 1000, 2)} ms", f"2,001 bare sends: {number(bare / 1000, 2)} ms",
-                ratio, "≤ 1.5", ratio <= 1.5)]
+                ratio, "≤ 1.0", ratio <= 1.0)]
 
 
 def searchip_rows(build):
@@ -112,6 +127,11 @@ def flood(port):
     return float(re.search(r"seconds ([\d.]+)", out).group(1))
 
 
+def multi_flood_command(port):
+    return [build_path(BUILD, "bench_multi_flood"), str(port), str(BURST), str(DATAGRAM_BYTES),
+            str(SENDERS)]
+
+
 def receiver(argv):
     """Starts a receiving program and waits until it says it is ready."""
     process = subprocess.Popen(argv, stdout=subprocess.PIPE, text=True)
@@ -134,6 +154,79 @@ def bare_rate(port):
     match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
     received, seconds = int(match.group(1)), float(match.group(2))
     return received / seconds, received
+
+
+def batch_rate(port):
+    """Datagrams per second that the recvmmsg loop takes from one multi-sender burst."""
+    process = receiver([build_path(BUILD, "bench_batch_receive"), str(port), str(BURST),
+                        str(int(IDLE_SECONDS * 1000))])
+    run(multi_flood_command(port))
+    match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
+    received, seconds = int(match.group(1)), float(match.group(2))
+    return received / seconds, received
+
+
+def memory_now(pid):
+    with open(f"/proc/{pid}/status") as status:
+        text = status.read()
+    return (int(re.search(r"VmRSS:\s+(\d+) kB", text).group(1)) / 1024,
+            int(re.search(r"VmHWM:\s+(\d+) kB", text).group(1)) / 1024)
+
+
+def loss_records(log_path):
+    """The run log's records of lost datagrams, for the progress output."""
+    try:
+        with open(log_path, "rb") as log:
+            return [line.decode("latin-1").strip() for line in log if b"Datagrams Lost" in line]
+    except FileNotFoundError:
+        return []
+
+
+def settled_resident(pid):
+    """Resident size SETTLE_SECONDS after a flood."""
+    time.sleep(SETTLE_SECONDS)
+    return memory_now(pid)[0]
+
+
+def console_rows(binary, batch):
+    """The console server, output to /dev/null, under the multi-sender burst."""
+    work = tempfile.mkdtemp(prefix="tavrik-console-")
+    # Standard input stays open and empty: the console then waits for commands.
+    feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 2)], stdout=subprocess.PIPE)
+    server = subprocess.Popen([binary, "--console", "--handle", "Bob", "--port", str(MULTI_PORT)],
+                              cwd=work, stdin=feeder.stdout, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    try:
+        watch = LogWatch(os.path.join(work, "Log1.Log"))
+        deadline = time.monotonic() + 30
+        while not os.path.exists(watch.path) and time.monotonic() < deadline:
+            time.sleep(0.01)
+        # The caption line of the start; the server is bound once the log has its first lines
+        # or at the latest shortly after the log exists.
+        time.sleep(0.5)
+        lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
+        _, peak = memory_now(server.pid)
+        after = settled_resident(server.pid)
+    finally:
+        server.terminate()
+        server.wait(timeout=30)
+        feeder.kill()
+        feeder.wait()
+    for record in loss_records(os.path.join(work, "Log1.Log")):
+        progress(f"console: {record}")
+    shutil.rmtree(work, ignore_errors=True)
+    rate = lines / seconds if seconds else 0.0
+    progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
+    return [
+        ratio_row("6", "Multi-sender burst, console server (output to /dev/null): handled rate",
+                  rate, "recvmmsg loop", batch, 0.5),
+        Row("6", "Multi-sender burst, console server: loss",
+            f"{number(BURST - lines)} of {number(BURST)} not in the run log", "", None, "0",
+            lines == BURST),
+        Row("6", "Multi-sender burst, console server: resident size at the peak, and "
+            f"{SETTLE_SECONDS} s after", f"{peak:.0f} MB, {after:.0f} MB", "", None,
+            "≤ 300 MB, ≤ 150 MB", peak <= 300 and after <= 150),
+    ]
 
 
 def core_rows():
@@ -176,15 +269,17 @@ class LogWatch:
         except FileNotFoundError:
             return self.lines
         self.offset += len(chunk)
-        # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end.
-        self.lines += chunk.count(b"\n")
+        # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end. A
+        # record of lost datagrams is no handled datagram (the kernel's count of an earlier
+        # flood comes with the next datagram, so such a record may stand amid a later flood).
+        self.lines += chunk.count(b"\n") - chunk.count(b"Datagrams Lost")
         return self.lines
 
-    def flood(self, port, expected=FLOOD):
+    def flood(self, port, expected=FLOOD, command=None):
         """Floods the port and follows the log until `expected` more lines are there, or none
         has come for a while; gives the lines added and the seconds from the first to the last."""
         base = self.poll()
-        sender = subprocess.Popen(flood_command(port), stdout=subprocess.DEVNULL)
+        sender = subprocess.Popen(command or flood_command(port), stdout=subprocess.DEVNULL)
         lines, seconds = self.follow(base, expected)
         if sender.wait(timeout=TIMEOUT_SECONDS) != 0:
             raise RuntimeError("the flood could not be sent")
@@ -360,6 +455,138 @@ def program_rows(e2e, binary, bare):
     return rows
 
 
+class MemoryWatch:
+    """The largest datagrams from one sender as fast as it goes, run after run, while the
+    program's resident size is sampled; gives the largest sample."""
+
+    RUN = 5_000
+
+    def __init__(self, pid, port):
+        self.pid = pid
+        self.port = port
+
+    def flood(self, seconds=MEMORY_FLOOD_SECONDS):
+        command = [build_path(BUILD, "bench_flood"), SENDER, str(self.port), str(self.RUN),
+                   str(LARGEST)]
+        peak = 0.0
+        end = time.monotonic() + seconds
+        while time.monotonic() < end:
+            sender = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+            while sender.poll() is None:
+                peak = max(peak, memory_now(self.pid)[0])
+                time.sleep(0.05)
+        return peak
+
+
+def storm_count(work, port):
+    """Two joins that name the server's own address and port, from that address: how many
+    datagrams the server sends itself in the two seconds after, by its run log's lines."""
+    watch = LogWatch(os.path.join(work, "Log1.Log"))
+    base = watch.poll()
+    client = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    client.bind(("127.0.0.1", 0))
+    request = f"StartByteStartByteX/127.0.0.1/{port}".encode("ascii")
+    client.sendto(request, ("127.0.0.1", port))
+    client.sendto(request, ("127.0.0.1", port))
+    client.close()
+    time.sleep(2)
+    # Two lines for the two joins themselves; every other line is a datagram to itself.
+    return max(0, watch.poll() - base - 2)
+
+
+def multi_program_rows(e2e, binary, batch):
+    """The whole program under the multi-sender burst: shown with the transcript filling and
+    full, hidden; then its memory under the largest datagrams, and the storm."""
+    port = e2e.SERVER_PORT
+    log_dir = tempfile.mkdtemp(prefix="tavrik-bench-multi-")
+    desktop = e2e.Desktop(log_dir)
+    try:
+        desktop.open()
+        work = os.path.join(log_dir, "work")
+        os.mkdir(work)
+        # The operator's own address on the admission list: the storm's condition.
+        with open(os.path.join(work, "Entry.ZQV"), "wb") as entries:
+            entries.write(e2e.admission_record("127.0.0.1"))
+        server = desktop.start("tavrik-server", [binary], cwd=work)
+        window = e2e.start_server(desktop, desktop.tray_icon())
+        watch = LogWatch(os.path.join(work, "Log1.Log"))
+        multi = multi_flood_command(port)
+
+        desktop.activate(window)
+        filling = watch.flood(port, BURST, multi)
+        progress(f"multi, window shown, filling: {filling[0]} lines in {filling[1]:.3f} s")
+        full = watch.flood(port, BURST, multi)
+        progress(f"multi, window shown, full: {full[0]} lines in {full[1]:.3f} s")
+        memory = MemoryWatch(server.pid, port)
+        shown_peak = memory.flood()
+        shown_after = settled_resident(server.pid)
+        progress(f"largest datagrams, window shown: {shown_peak:.0f} MB, after {shown_after:.0f} MB")
+
+        quiet_mode(e2e, desktop, window)
+        desktop.activate(window)
+        desktop.key("ctrl+q")
+        e2e.wait_for("the window to hide",
+                     lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
+        before_hidden = memory_now(server.pid)[0]
+        hidden_peak_sample = 0.0
+        base = watch.poll()
+        sender = subprocess.Popen(multi, stdout=subprocess.DEVNULL)
+        while sender.poll() is None:
+            hidden_peak_sample = max(hidden_peak_sample, memory_now(server.pid)[0])
+            time.sleep(0.01)
+        hidden = watch.follow(base, BURST)
+        hidden_peak_sample = max(hidden_peak_sample, memory_now(server.pid)[0])
+        hidden_after = settled_resident(server.pid)
+        progress(f"multi, window hidden: {hidden[0]} lines in {hidden[1]:.3f} s, "
+                 f"{before_hidden:.0f} MB before, {hidden_peak_sample:.0f} MB at the peak, "
+                 f"{hidden_after:.0f} MB after")
+        hidden_memory_peak = memory.flood()
+        hidden_memory_after = settled_resident(server.pid)
+        progress(f"largest datagrams, window hidden: {hidden_memory_peak:.0f} MB, after "
+                 f"{hidden_memory_after:.0f} MB")
+
+        storm = storm_count(work, port)
+        progress(f"storm: {storm} datagrams to itself in 2 s")
+        server.terminate()
+        server.wait(timeout=30)
+        for record in loss_records(watch.path):
+            progress(f"multi: {record}")
+    except Exception:
+        progress(f"the desktop session failed; its logs are in {log_dir}")
+        raise
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+
+    def rate(result):
+        return result[0] / result[1] if result[1] else 0.0
+    hidden_rate, filling_rate, full_rate = rate(hidden), rate(filling), rate(full)
+    lost = 3 * BURST - hidden[0] - filling[0] - full[0]
+    memory_ok = max(shown_peak, hidden_memory_peak) < 400 and max(shown_after,
+                                                                  hidden_memory_after) < 150
+    return [
+        ratio_row("6", "Multi-sender burst, window hidden: handled rate", hidden_rate,
+                  "recvmmsg loop", batch, 0.5),
+        ratio_row("6", "Multi-sender burst, window shown, transcript filling: handled rate",
+                  filling_rate, "recvmmsg loop", batch, 0.3),
+        ratio_row("6", "Multi-sender burst, window shown, transcript full: handled rate",
+                  full_rate, "transcript filling", filling_rate, 0.8),
+        Row("6", "Multi-sender bursts, the three desktop rows: loss",
+            f"{number(lost)} of {number(3 * BURST)} not in the run log", "", None, "0", lost == 0),
+        Row("6", "Multi-sender burst, window hidden: resident size at the peak, and "
+            f"{SETTLE_SECONDS} s after", f"{hidden_peak_sample:.0f} MB, {hidden_after:.0f} MB", "",
+            None, "≤ 300 MB, ≤ 150 MB", hidden_peak_sample <= 300 and hidden_after <= 150),
+        Row("7", f"Desktop under {MEMORY_FLOOD_SECONDS} s of 65,507-byte datagrams, shown / "
+            f"hidden: resident size at the peak, and {SETTLE_SECONDS} s after",
+            f"{shown_peak:.0f} / {hidden_memory_peak:.0f} MB, "
+            f"{shown_after:.0f} / {hidden_memory_after:.0f} MB", "", None,
+            "< 400 MB, < 150 MB", memory_ok),
+        Row("7", "Storm: datagrams the server sends itself in 2 s after two joins "
+            "StartByteStartByteX/<own address>/<own port>, own address listed",
+            number(storm), "", None, "≤ 2 (the refusals)", storm <= 2),
+    ]
+
+
 def desktop_tools():
     return all(shutil.which(tool) for tool in
                ("Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop"))
@@ -400,10 +627,14 @@ def inside(build, markdown):
     rows = join_rows(build) + searchip_rows(build)
     rows += core_rows()
     notes = []
+    batch = statistics.median(batch_rate(MULTI_PORT)[0] for _ in range(3))
+    if os.path.exists(binary):
+        rows += console_rows(binary, batch)
     if desktop_tools() and os.path.exists(binary):
         import desktop_session as e2e
         bare = statistics.median(bare_rate(e2e.SERVER_PORT)[0] for _ in range(3))
         rows += program_rows(e2e, binary, bare)
+        rows += multi_program_rows(e2e, binary, batch)
     else:
         notes.append("The whole program's rows are missing: no desktop tools or no program.")
     rows.sort(key=lambda row: row.cells[0])
@@ -411,7 +642,9 @@ def inside(build, markdown):
     text = "\n".join([
         f"Machine: {machine()}",
         f"Floods: {number(FLOOD)} chat datagrams of {DATAGRAM_BYTES} bytes from {SENDER}, "
-        "sent as fast as one sender can.",
+        "sent as fast as one sender can (rows 1 to 5); "
+        f"{number(BURST)} of {DATAGRAM_BYTES} bytes from {SENDERS} senders at once "
+        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6).",
         "",
         table(rows),
         *notes,

@@ -27,7 +27,9 @@ void ChatServer::sendChat() {
     ::sendChat(m_view, m_endpoint, m_roster, m_state, m_runLog);
 }
 
+// What has been received is handled before the members hear that the server ends.
 void ChatServer::onWindowClose() {
+    m_dispatcher.finishArrivals();
     ::onWindowClose(m_view, m_endpoint, m_roster, m_runLog);
 }
 
@@ -35,6 +37,6 @@ void ChatServer::onWindowClose() {
 void ChatServer::endServer() {
     m_closing.requestUnlessClosing([this] {
         const DeferredClose::Scope command(m_closing);
-        ::endServer(m_view, m_endpoint, m_roster);
+        ::endServer(m_view, m_endpoint, m_roster, [this] { m_dispatcher.finishArrivals(); });
     });
 }

@@ -8,9 +8,11 @@
 #include "core/RosterLimits.h"
 #include "core/ServerState.h"
 #include "core/ServerView.h"
+#include "core/TranscriptLine.h"
 #include "core/UserEntry.h"
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
+#include "text/Cp932.h"
 
 #include <QElapsedTimer>
 
@@ -53,7 +55,8 @@ DatagramDispatcher::DatagramDispatcher(ServerView& view, UdpEndpoint& endpoint, 
       m_state(state),
       m_runLog(runLog),
       m_admissionFile(admissionFile),
-      m_closing(closing) {
+      m_closing(closing),
+      m_loss(endpoint, [this](const QString& text) { recordLoss(text); }) {
     connect(&m_endpoint, &UdpEndpoint::dataArrival, this, &DatagramDispatcher::scheduleHandling);
 }
 
@@ -70,11 +73,10 @@ void DatagramDispatcher::scheduleHandling() {
 
 // Arrivals during a box raised below stay in the endpoint's queue; this loop takes them in
 // order once that handling has ended. After kSliceNs it lets the event loop run before it goes
-// on: the socket is read only there, and under a flood its kernel buffer fills in a few tens of
-// milliseconds.
+// on, so that the window stays responsive under a flood.
 void DatagramDispatcher::handleArrivals() {
     m_scheduled = false;
-    if (m_busy) {
+    if (m_busy || m_finished) {
         return;
     }
     bool more = false;
@@ -83,16 +85,82 @@ void DatagramDispatcher::handleArrivals() {
         m_busy = true;
         QElapsedTimer slice;
         slice.start();
-        Datagram datagram;
-        while (!more && m_endpoint.takeDatagram(datagram)) {
-            onDatagram(datagram);
+        while (!more && nextArrival()) {
+            handleNextArrival();
             more = slice.nsecsElapsed() >= kSliceNs;
         }
+        flushTranscript();
         m_busy = false;
+        m_loss.check();
     }
     if (more) {
         scheduleHandling();
     }
+}
+
+bool DatagramDispatcher::nextArrival() {
+    if (m_next < m_batch.count()) {
+        return true;
+    }
+    m_next = 0;
+    return m_endpoint.takeBatch(m_batch) && m_batch.count() > 0;
+}
+
+// Chat is nearly every datagram of a flood: decoded, shown and logged without a dotted source
+// address or a call to the view per line. Anything else takes the whole handling, after the
+// chat before it has reached the transcript.
+void DatagramDispatcher::handleNextArrival() {
+    const int i = m_next++;
+    const QString data = Cp932::decode(m_batch.bytes(i));
+    if (data.contains(WireProtocol::kJoinKeyword) || data.contains(WireProtocol::kLeaveKeyword)) {
+        flushTranscript();
+        onDatagram({data, m_batch.source(i)});
+        return;
+    }
+    if (m_state.informMode == 1) {
+        m_view.bringForward();
+    }
+    onChat(data);
+}
+
+void DatagramDispatcher::flushTranscript() {
+    if (m_transcript.isEmpty()) {
+        return;
+    }
+    m_view.appendTranscript(m_transcript);
+    // Keeps the buffer for the next piece unless the view holds on to it.
+    m_transcript.resize(0);
+}
+
+void DatagramDispatcher::finishArrivals() {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    // Inside a handling (a box it raised is open) nothing can be handled without re-entering it.
+    if (!m_busy) {
+        m_busy = true;
+        const qint64 received = m_endpoint.queuedCount();
+        QElapsedTimer drain;
+        drain.start();
+        while (
+            drain.elapsed() < kDrainMs &&
+            (m_next < m_batch.count() || (m_endpoint.takenCount() < received && nextArrival()))) {
+            handleNextArrival();
+        }
+        flushTranscript();
+        m_busy = false;
+    }
+    const qint64 left = m_batch.count() - m_next + m_endpoint.stopReceiving();
+    m_batch.clear();
+    m_next = 0;
+    m_loss.finish(left);
+}
+
+void DatagramDispatcher::recordLoss(const QString& text) {
+    flushTranscript();
+    m_view.appendTranscript(text + QStringLiteral("\r\n"));
+    writeLogLine(text);
 }
 
 void DatagramDispatcher::onDatagram(const Datagram& datagram) {
@@ -107,6 +175,7 @@ void DatagramDispatcher::onDatagram(const Datagram& datagram) {
         outcome = onGoodLuck(data, datagram.source);
     } else {
         onChat(data);
+        flushTranscript();
     }
     if (!outcome.ok()) {
         m_view.showNotice(kError04Text.toString(), kError04Title.toString());
@@ -114,7 +183,7 @@ void DatagramDispatcher::onDatagram(const Datagram& datagram) {
 }
 
 void DatagramDispatcher::onChat(const QString& data) {
-    m_view.appendTranscript(data + QStringLiteral("\r\n"));
+    TranscriptLine::append(m_transcript, data);
     writeLogLine(data);
 }
 
@@ -154,21 +223,23 @@ Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry
         UserEntry::join(m_view.handleText(), m_endpoint.localIP(), m_endpoint.localPort());
 
     m_endpoint.setRemote(entry.address, entry.port);
+    m_endpoint.beginBurst();
     Outcome sent = m_endpoint.sendData(WireProtocol::serverIdentity(ownEntry));
     for (int i = 1; i <= n && sent.ok(); ++i) {
         if (!m_roster.at(i).isEmpty()) {
             sent = m_endpoint.sendData(WireProtocol::memberUp(m_roster.at(i)));
         }
     }
-    if (!newMember) {
-        return sent;
-    }
-    for (int i = 1; i <= n && sent.ok(); ++i) {
+    // An entry already in the roster is answered again; its members are not told again.
+    for (int i = 1; i <= n && sent.ok() && newMember; ++i) {
         if (!m_roster.at(i).isEmpty()) {
             sent = sendToEntry(m_endpoint, m_roster.at(i), WireProtocol::memberUp(payload));
         }
     }
-    if (sent.ok()) {
+    if (const Outcome burst = m_endpoint.endBurst(); sent.ok()) {
+        sent = burst;
+    }
+    if (sent.ok() && newMember) {
         m_roster.add(payload);
     }
     return sent;

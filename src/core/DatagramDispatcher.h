@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/LossReport.h"
 #include "core/NoticeView.h"
+#include "net/ReceivedBatch.h"
 #include "net/UdpEndpoint.h"
 #include "text/Outcome.h"
 
@@ -26,10 +28,24 @@ public:
 
     // The whole handling of one datagram.
     void onDatagram(const Datagram& datagram);
+    // The program ends: what has been received is handled first, for at most kDrainMs; then
+    // the receiving ends and the loss record is written when anything was lost. Nothing is
+    // handled after it.
+    void finishArrivals();
+
+    // How long the end may wait for the received datagrams to be handled.
+    static constexpr qint64 kDrainMs = 2000;
 
 private:
     void scheduleHandling();
     void handleArrivals();
+    // Makes the next arrival of the current batch available; false when nothing waits.
+    bool nextArrival();
+    // The next arrival of the current batch, with chat kept on its fast path.
+    void handleNextArrival();
+    // The chat lines of the current piece of handling go to the view in one piece.
+    void flushTranscript();
+    void recordLoss(const QString& text);
 
     void onChat(const QString& data);
     Outcome onWelcome(const QString& data, const QString& source);
@@ -53,4 +69,12 @@ private:
     bool m_scheduled = false;
     // A handling is running, possibly inside a box it raised.
     bool m_busy = false;
+    // The program is ending: nothing more is handled.
+    bool m_finished = false;
+    // The batch being handled and the position of its next datagram.
+    ReceivedBatch m_batch;
+    int m_next = 0;
+    // Transcript text of the handling so far, not yet given to the view.
+    QString m_transcript;
+    LossReport m_loss;
 };

@@ -6,6 +6,8 @@
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
 
+#include <algorithm>
+
 void sendShutdownNotices(UdpEndpoint& endpoint, const Roster& roster, const QString& ownEntry,
                          int n) {
     const QString notice = WireProtocol::memberKill(ownEntry);
@@ -25,8 +27,10 @@ void onWindowClose(ServerView& view, UdpEndpoint& endpoint, const Roster& roster
 }
 
 // The own entry and the count are read before the question: the walk after a Yes uses them even
-// if the roster changed while the box was open.
-void endServer(ServerView& view, UdpEndpoint& endpoint, const Roster& roster) {
+// if the roster changed while the box was open. Members that the last arrivals admitted stand
+// behind them and are told too.
+void endServer(ServerView& view, UdpEndpoint& endpoint, const Roster& roster,
+               const std::function<void()>& finishArrivals) {
     const QString ownEntry = roster.at(0);
     const int n = roster.count();
     if (n >= 2) {
@@ -36,7 +40,10 @@ void endServer(ServerView& view, UdpEndpoint& endpoint, const Roster& roster) {
         if (!yes) {
             return;
         }
-        sendShutdownNotices(endpoint, roster, ownEntry, n);
     }
+    if (finishArrivals) {
+        finishArrivals();
+    }
+    sendShutdownNotices(endpoint, roster, ownEntry, std::max(n, roster.count()));
     view.endProgram();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class Roster;
 class RunLog;
 class ServerView;
@@ -16,5 +18,7 @@ void sendShutdownNotices(UdpEndpoint& endpoint, const Roster& roster, const QStr
 void onWindowClose(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, RunLog& runLog);
 
 // The tray menu's End: with members present, asks first and does nothing after a No; otherwise
-// tells every member and ends the program, which closes the run log.
-void endServer(ServerView& view, UdpEndpoint& endpoint, const Roster& roster);
+// runs `finishArrivals` (the handling of what has been received), tells every member and ends
+// the program, which closes the run log.
+void endServer(ServerView& view, UdpEndpoint& endpoint, const Roster& roster,
+               const std::function<void()>& finishArrivals = {});

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "net/ArrivalQueue.h"
+#include "net/ReceivedBatch.h"
 #include "text/Outcome.h"
 
 #include <QHostAddress>
 #include <QObject>
 
-#include <deque>
-#include <mutex>
+#include <netinet/in.h>
+
+#include <atomic>
 #include <thread>
+#include <vector>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
 struct Datagram {
@@ -15,17 +19,28 @@ struct Datagram {
     QString source;
 };
 
+// Datagrams that arrived but were never handed to the event thread, by cause.
+struct DropCounts {
+    // The queue was full.
+    qint64 queueFull = 0;
+    // The kernel's receive buffer was full (the socket's own drop counter).
+    qint64 kernel = 0;
+
+    qint64 total() const { return queueFull + kernel; }
+};
+
 // The server's one UDP socket. Bound once, never closed; one destination that stays set between
-// sends. A thread of the endpoint's own takes every arrival from the socket as it comes and
-// keeps it, in order, until the event thread takes it: however long the event thread is busy,
-// a burst never overflows the kernel's buffer.
+// sends. A thread of the endpoint's own takes the arrivals off the socket in batches as they come
+// and keeps them, undecoded and in order, until the event thread takes them: however long the
+// event thread is busy, a burst does not overflow the kernel's buffer.
 class UdpEndpoint : public QObject {
     Q_OBJECT
 public:
     // `LocalIP` is taken from the host's interfaces after the bind.
     explicit UdpEndpoint(QObject* parent = nullptr);
-    // `LocalIP` is always `localAddress` (the tests use 127.0.0.1).
-    explicit UdpEndpoint(const QHostAddress& localAddress, QObject* parent = nullptr);
+    // `LocalIP` is always `localAddress` (the tests use 127.0.0.1, some with small limits).
+    explicit UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits = {},
+                         QObject* parent = nullptr);
     ~UdpEndpoint() override;
     UdpEndpoint(const UdpEndpoint&) = delete;
     UdpEndpoint& operator=(const UdpEndpoint&) = delete;
@@ -40,9 +55,26 @@ public:
     void setRemote(const QString& host, qint32 port);
     // Exactly one datagram holding `text`, encoded, to the destination in force.
     Outcome sendData(const QString& text);
+    // The sends until `endBurst` go out together, in order, a batch per system call: a join's
+    // burst to a thousand members. A failed send still ends the burst there: what came before it
+    // has gone out, nothing after it goes, and that send (or `endBurst`) reports the failure.
+    void beginBurst();
+    Outcome endBurst();
 
-    // The oldest arrival not yet taken; false when there is none.
+    // The oldest arrivals not yet taken, as they came off the socket together, in place of
+    // `batch`; false when there are none. Use this or `takeDatagram`, not both.
+    bool takeBatch(ReceivedBatch& batch);
+    // The oldest arrival not yet taken, decoded; false when there is none.
     bool takeDatagram(Datagram& datagram);
+
+    DropCounts drops() const;
+    // Arrivals queued since the bind; the ones queued up to now are taken once `takenCount`
+    // reaches this.
+    qint64 queuedCount() const { return m_queue.pushedTotal(); }
+    qint64 takenCount() const { return m_queue.takenTotal(); }
+    // Ends the receiving for good: what still waits, in the queue or in the kernel's buffer, is
+    // thrown away; returns how many datagrams that was.
+    qint64 stopReceiving();
 
 signals:
     // New arrivals are waiting to be taken. Emitted on the event thread.
@@ -51,10 +83,18 @@ signals:
 private:
     // The socket itself, made at the first bind or send.
     Outcome open();
+    // The destination in force as a socket address; a failure names what is wrong with it.
+    Outcome destination(sockaddr_in& to) const;
+    Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
+    // Sends what the burst has gathered.
+    Outcome flushBurst();
+    void setReceiveBuffer();
     // The receiving thread.
     void receive();
-    void keep(Datagram datagram, qint64 cost);
     void announceArrivals();
+    void endReceiver();
+    // True when the kernel's drop count has grown since the endpoint last knew it.
+    bool noteKernelDrops();
 
     int m_socket = -1;
     // Wakes the receiving thread to end it.
@@ -66,10 +106,14 @@ private:
     QString m_remoteHost;
     qint32 m_remotePort = 0;
     std::thread m_receiver;
-
-    // Shared with the receiving thread.
-    std::mutex m_mutex;
-    std::deque<std::pair<Datagram, qint64>> m_arrivals;
-    qint64 m_keptBytes = 0;
-    bool m_announced = false;
+    ArrivalQueue m_queue;
+    // The kernel's drop counter as the last arrival carried it.
+    std::atomic<quint32> m_kernelDrops{0};
+    // The burst gathered so far, while one is open.
+    bool m_inBurst = false;
+    std::vector<QByteArray> m_burstBytes;
+    std::vector<sockaddr_in> m_burstDestinations;
+    // What `takeDatagram` reads from.
+    ReceivedBatch m_reading;
+    int m_readingNext = 0;
 };

@@ -9,22 +9,14 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
+// Qt's own checks, which look at many characters at a time: nearly all chat is ASCII, and a flood
+// passes every datagram and every log line through here.
 bool isAscii(QByteArrayView bytes) {
-    for (char byte : bytes) {
-        if (static_cast<unsigned char>(byte) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size()));
 }
 
 bool isAscii(QStringView text) {
-    for (QChar c : text) {
-        if (c.unicode() >= 0x80) {
-            return false;
-        }
-    }
-    return true;
+    return QtPrivate::isAscii(text);
 }
 
 // One conversion descriptor for the length of one call.
@@ -91,11 +83,7 @@ QString decode(QByteArrayView bytes) {
 
 QByteArray encode(QStringView text) {
     if (isAscii(text)) {
-        QByteArray bytes(text.size(), Qt::Uninitialized);
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            bytes[i] = static_cast<char>(text[i].unicode());
-        }
-        return bytes;
+        return text.toLatin1();
     }
     Converter converter("CP932", "UTF-16LE");
     if (!converter.valid()) {

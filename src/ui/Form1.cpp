@@ -19,8 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTextCursor>
-#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -44,19 +42,6 @@ void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(geometry);
-}
-
-// The position just behind the first `lines` line feeds of `text`.
-qsizetype afterLines(const QString& text, int lines) {
-    qsizetype at = 0;
-    for (int i = 0; i < lines && at < text.size(); ++i) {
-        const qsizetype feed = text.indexOf(u'\n', at);
-        if (feed < 0) {
-            return text.size();
-        }
-        at = feed + 1;
-    }
-    return at;
 }
 
 QLineEdit* makeTextBox(int maxLength, const char* name, QRect geometry, QWidget* parent) {
@@ -102,8 +87,6 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     // is told not to hand it over on its own (Window Show leaves the focus where it is). Taken
     // when the native window is made, so set before the first showing.
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_transcriptTimer.setSingleShot(true);
-    connect(&m_transcriptTimer, &QTimer::timeout, this, &Form1::showPendingTranscript);
     setFixedSize(Twips::size(7995, 3375));
     move(Twips::point(7200, 7275));
     createControls();
@@ -139,9 +122,8 @@ void Form1::createControls() {
     m_all->setTabChangesFocus(true);
     m_all->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_all->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // One block more than the lines kept: the empty line after the last break, where the caret
-    // waits. The limit also switches the undo history off, which would grow without end.
-    m_all->setMaximumBlockCount(kTranscriptLines + 1);
+    m_transcript = new TranscriptFeed(
+        *m_all, [this] { return isVisible(); }, this);
 
     m_userList = new QListView(this);
     m_userList->setObjectName(QStringLiteral("UserList"));
@@ -217,59 +199,8 @@ void Form1::clearMessage() {
     m_strings->clear();
 }
 
-// Arrivals come in bursts, and laying the control out line by line cost more than all the rest
-// of their handling: text waits for the next turn of the event loop and goes in at once, and
-// while a burst lasts that happens at most every kTranscriptDelayMs. Nobody sees the transcript
-// of a hidden window: there the text waits until the window is shown, no more of it than the
-// transcript keeps.
 void Form1::appendTranscript(const QString& text) {
-    m_pendingTranscript += text;
-    m_pendingLines += text.count(u'\n');
-    if (!isVisible()) {
-        if (m_pendingLines > 2 * kTranscriptLines) {
-            m_pendingTranscript.remove(
-                0, afterLines(m_pendingTranscript, m_pendingLines - kTranscriptLines));
-            m_pendingLines = kTranscriptLines;
-        }
-        return;
-    }
-    scheduleTranscript();
-}
-
-void Form1::scheduleTranscript() {
-    if (m_transcriptTimer.isActive() || m_pendingTranscript.isEmpty()) {
-        return;
-    }
-    const qint64 sinceShown =
-        m_transcriptShown.isValid() ? m_transcriptShown.elapsed() : kTranscriptDelayMs;
-    m_transcriptTimer.start(static_cast<int>(std::max<qint64>(0, kTranscriptDelayMs - sinceShown)));
-}
-
-// Inserted at the end, never by setting the whole text again: appending stays cheap however
-// long the transcript is. The editor turns each CR LF into one line break. Only when more
-// lines must go from the top than a quarter of what the transcript keeps - a hidden window
-// shown again after a flood - is the text laid out anew: dropping lines one by one from the
-// top costs several times more per line than laying them out.
-void Form1::showPendingTranscript() {
-    if (m_pendingTranscript.isEmpty()) {
-        return;
-    }
-    const int excess = m_all->document()->blockCount() - 1 + m_pendingLines - kTranscriptLines;
-    if (excess > kTranscriptLines / 4) {
-        QString text = m_all->toPlainText() + m_pendingTranscript;
-        m_all->setPlainText(text.mid(afterLines(text, excess)));
-    } else {
-        QTextCursor cursor(m_all->document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(m_pendingTranscript);
-    }
-    m_pendingTranscript.clear();
-    m_pendingLines = 0;
-    m_transcriptShown.start();
-    QTextCursor end(m_all->document());
-    end.movePosition(QTextCursor::End);
-    m_all->setTextCursor(end);
-    m_all->ensureCursorVisible();
+    m_transcript->append(text);
 }
 
 QString Form1::caption() const {
@@ -443,7 +374,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
 // What came while the window was hidden goes in now.
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    scheduleTranscript();
+    m_transcript->windowShown();
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

@@ -5,12 +5,11 @@
 #include "net/UdpEndpoint.h"
 #include "ui/NoticeBoxes.h"
 #include "ui/SettingsLauncher.h"
+#include "ui/TranscriptFeed.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QIcon>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -32,9 +31,7 @@ class Form1 : public QWidget, public ServerView {
     Q_OBJECT
 public:
     // The transcript keeps this many of its newest lines; the run log keeps everything.
-    static constexpr int kTranscriptLines = 100000;
-    // While arrivals keep coming, the transcript shows them in pieces this far apart.
-    static constexpr int kTranscriptDelayMs = 50;
+    static constexpr int kTranscriptLines = TranscriptFeed::kMostLines;
 
     // `quitProgram` stops the event loops: the last step of `endProgram`. A null
     // `localAddress` takes the server's address from the host's interfaces.
@@ -90,8 +87,6 @@ private:
     void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
     // Activates the window unless a modal window holds the input.
     void requestFocus();
-    void scheduleTranscript();
-    void showPendingTranscript();
     QWidget* boxParent();
     // Runs a box that waits for its answer; the answer.
     int waitForBox(QMessageBox& box);
@@ -114,12 +109,7 @@ private:
     QLineEdit* m_strings = nullptr;
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;
-    // Transcript text not yet in `m_all`, its line count, and since when `m_all` shows what
-    // came before.
-    QString m_pendingTranscript;
-    int m_pendingLines = 0;
-    QElapsedTimer m_transcriptShown;
-    QTimer m_transcriptTimer;
+    TranscriptFeed* m_transcript = nullptr;
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;

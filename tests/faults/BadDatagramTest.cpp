@@ -3,6 +3,7 @@
 // where it cannot be, and the server handles the next datagram as usual.
 
 #include "RowName.h"
+#include "core/TranscriptLine.h"
 #include "core/support/CoreFixture.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@ namespace {
 
 const QString kRefusal = QStringLiteral("\u00D7\u00D7\u00D7You Were Refused Conection .");
 constexpr int kLargest = 65507;
+constexpr int kShown = static_cast<int>(TranscriptLine::kMostShownCharacters);
 
 struct BadDatagramRow {
     const char* name;
@@ -63,13 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, BadDatagramTest,
     testing::Values(
         // Sizes and bytes.
-        BadDatagramRow{"Largest",
-                       QByteArray(kLargest, 'x'),
-                       QString(kLargest, u'x') + QStringLiteral("\r\n"),
-                       {QString(kLargest, u'x')}},
+        // Shown cut with its mark, logged whole.
+        BadDatagramRow{
+            "Largest",
+            QByteArray(kLargest, 'x'),
+            QString(kShown, u'x') + TranscriptLine::cutMark(kLargest) + QStringLiteral("\r\n"),
+            {QString(kLargest, u'x')}},
         BadDatagramRow{"LargestInTwoByteCharacters",
                        QByteArray("\x88\x9F").repeated(kLargest / 2),
-                       QString(kLargest / 2, QChar(0x4E9C)) + QStringLiteral("\r\n"),
+                       QString(kShown, QChar(0x4E9C)) + TranscriptLine::cutMark(kLargest / 2) +
+                           QStringLiteral("\r\n"),
                        {QString(kLargest / 2, QChar(0x4E9C))}},
         BadDatagramRow{"Empty", QByteArray(), QStringLiteral("\r\n"), {QString()}},
         BadDatagramRow{"NulBytes",

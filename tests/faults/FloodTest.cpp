@@ -7,8 +7,10 @@
 #include "QtPrinters.h"
 #include "UdpClient.h"
 #include "core/ChatServer.h"
+#include "core/DatagramDispatcher.h"
 #include "net/UdpEndpoint.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,17 +47,26 @@ public:
         QObject::connect(&m_stall, &QTimer::timeout, [this] { spend(stallNs); });
     }
 
+    // The core hands over several lines at once; each costs the window its time.
     void appendTranscript(const QString& text) override {
-        spend(lineCostNs);
+        const int added = static_cast<int>(text.count(u'\n'));
+        spend(lineCostNs * added);
         if (stallNs > 0 && !m_stall.isActive()) {
             m_stall.start();
         }
-        ++lines;
+        lines += added;
         FakeServerView::appendTranscript(text);
+    }
+
+    // In inform mode 1, every datagram of the handling costs this much.
+    void bringForward() override {
+        spend(forwardCostNs);
+        FakeServerView::bringForward();
     }
 
     qint64 lineCostNs = 0;
     qint64 stallNs = 0;
+    qint64 forwardCostNs = 0;
     int lines = 0;
 
 private:
@@ -183,6 +194,36 @@ TEST_F(FloodTest, ABurstBehindAnError04IsHandledWhileItsBoxIsOpen) {
     EXPECT_EQ(view.boxTitles(), QStringList{QStringLiteral("Error 04")});
     EXPECT_TRUE(view.boxes[0].notice);
     expectAllLogged();
+}
+
+// The window closes with more received than can be handled in the time the end may take: the
+// handling stops at the bound and what is left is counted in the last record.
+TEST_F(FloodTest, TheEndHandlesForABoundedTimeAndCountsTheRest) {
+    // 2,000 datagrams take the handling the whole bound; twice that are waiting.
+    view.forwardCostNs = DatagramDispatcher::kDrainMs * 1000000 / 2000;
+    constexpr int kWaiting = 4000;
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    for (int i = 0; i < kWaiting; ++i) {
+        ann.send(QStringLiteral("chat %1").arg(i, 6, 10, QChar(u'0')), port());
+    }
+    QDeadlineTimer deadline(10000);
+    while (endpoint.queuedCount() < kWaiting && !deadline.hasExpired()) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(endpoint.queuedCount(), kWaiting);
+    server->onWindowClose();
+
+    const int handled = static_cast<int>(logTexts().size());
+    EXPECT_GT(handled, 0);
+    EXPECT_LT(handled, kWaiting);
+    const QString record = QStringLiteral(
+                               "Datagrams Lost = %1 .  Queue Full = 0 / Receive Buffer "
+                               "Full = 0 / Unhandled At End = %1")
+                               .arg(kWaiting - handled);
+    EXPECT_TRUE(view.transcript.endsWith(record + QStringLiteral("\r\n")));
+    const QString log =
+        QString::fromLatin1(readFile(QDir(m_dir.path()).filePath(server->runLog().logFileName())));
+    EXPECT_TRUE(log.endsWith(record + QStringLiteral("\r\n")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "UdpClient.h"
+#include "net/ArrivalQueue.h"
 #include "net/LocalAddress.h"
 #include "net/UdpEndpoint.h"
 
@@ -139,8 +140,141 @@ INSTANTIATE_TEST_SUITE_P(Hosts, UdpEndpointBadDestination,
                                          Destination{"Empty", "", 5000},
                                          Destination{"PortZero", "127.0.0.1", 0},
                                          Destination{"NegativePort", "127.0.0.1", -5},
-                                         Destination{"PortTooLarge", "127.0.0.1", 70000}),
+                                         Destination{"PortTooLarge", "127.0.0.1", 70000},
+                                         // The system's parser takes no leading zeros.
+                                         Destination{"LeadingZero", "010.0.0.1", 5000},
+                                         Destination{"LeadingZeroLast", "127.0.0.01", 5000}),
                          RowName());
+
+// An address the system's parser refuses once left 0.0.0.0 behind, which is this host: the send
+// must fail before anything leaves, also when it names the endpoint's own port.
+TEST_F(UdpEndpointTest, AnAddressTheSystemRefusesSendsNothingToThisHost) {
+    endpoint.setRemote(QStringLiteral("010.0.0.1"), endpoint.localPort());
+    const Outcome outcome = endpoint.sendData(QStringLiteral("to myself"));
+    EXPECT_FALSE(outcome.ok());
+    EXPECT_TRUE(outcome.reason().contains(QStringLiteral("010.0.0.1")));
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    ann.send(QStringLiteral("marker"), port());
+    std::vector<Datagram> all;
+    ASSERT_TRUE(waitUntil([&] {
+        all = takeAll();
+        return !all.empty();
+    }));
+    EXPECT_EQ(all.front().text, QStringLiteral("marker"));
+}
+
+// A burst goes out in order, more than one system call's worth; a failed send ends it there:
+// what came before has gone out, nothing after it goes.
+TEST_F(UdpEndpointTest, ABurstSendsInOrderAndStopsAtAFailure) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    endpoint.beginBurst();
+    for (int i = 0; i < 100; ++i) {
+        endpoint.setRemote(i % 2 == 0 ? ann.address() : cy.address(),
+                           i % 2 == 0 ? ann.port() : cy.port());
+        ASSERT_TRUE(endpoint.sendData(QString::number(i)).ok());
+    }
+    endpoint.setRemote(QStringLiteral("010.0.0.1"), ann.port());
+    EXPECT_FALSE(endpoint.sendData(QStringLiteral("refused")).ok());
+    EXPECT_TRUE(endpoint.endBurst().ok());
+    endpoint.setRemote(ann.address(), ann.port());
+    ASSERT_TRUE(endpoint.sendData(QStringLiteral("after")).ok());
+
+    ASSERT_TRUE(ann.waitFor(51));
+    ASSERT_TRUE(cy.waitFor(50));
+    QStringList toAnn;
+    QStringList toCy;
+    for (int i = 0; i < 100; i += 2) {
+        toAnn << QString::number(i);
+        toCy << QString::number(i + 1);
+    }
+    toAnn << QStringLiteral("after");
+    EXPECT_EQ(ann.received(), toAnn);
+    EXPECT_EQ(cy.received(), toCy);
+}
+
+// Whatever still waits when the receiving ends is counted, not silently thrown away.
+TEST_F(UdpEndpointTest, StoppingCountsWhatStillWaits) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    for (int i = 0; i < 5; ++i) {
+        ann.send(QStringLiteral("waiting"), port());
+    }
+    ASSERT_TRUE(waitUntil([&] { return endpoint.queuedCount() == 5; }));
+    Datagram first;
+    ASSERT_TRUE(endpoint.takeDatagram(first));
+    EXPECT_EQ(endpoint.stopReceiving(), 4);
+    EXPECT_FALSE(endpoint.takeDatagram(first));
+}
+
+TEST(UdpEndpointLimits, WhatTheQueueHasNoRoomForIsDroppedAndCounted) {
+    UdpEndpoint endpoint(QHostAddress::LocalHost, ArrivalLimits{1024 * 1024, 3});
+    ASSERT_TRUE(endpoint.bind(QStringLiteral("0")).ok());
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    for (int i = 0; i < 5; ++i) {
+        ann.send(QStringLiteral("chat"), static_cast<quint16>(endpoint.localPort()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return endpoint.drops().queueFull == 2; }));
+    EXPECT_EQ(endpoint.queuedCount(), 3);
+    EXPECT_EQ(endpoint.drops().kernel, 0);
+}
+
+// The queue's two caps, on batches as the receiving thread makes them.
+struct QueueRow {
+    const char* name;
+    ArrivalLimits limits;
+    int datagramBytes;
+    int kept;
+};
+
+class ArrivalQueueCaps : public testing::TestWithParam<QueueRow> {};
+
+TEST_P(ArrivalQueueCaps, KeepWhatFitsAndCountTheRest) {
+    const QueueRow& row = GetParam();
+    ArrivalQueue queue(row.limits);
+    const QByteArray payload(row.datagramBytes, 'x');
+    constexpr int kPushed = 8;
+    for (int i = 0; i < kPushed; ++i) {
+        ReceivedBatch batch;
+        batch.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
+        queue.push(batch);
+    }
+    EXPECT_EQ(queue.pushedTotal(), row.kept);
+    EXPECT_EQ(queue.droppedFull(), kPushed - row.kept);
+
+    // Taking makes room again.
+    ReceivedBatch taken;
+    bool released = false;
+    ASSERT_TRUE(queue.take(taken, released));
+    ReceivedBatch more;
+    more.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
+    queue.push(more);
+    EXPECT_EQ(queue.pushedTotal(), row.kept + 1);
+    EXPECT_EQ(queue.discardAll(), row.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ArrivalQueueCaps,
+                         testing::Values(QueueRow{"ByCount", {1024 * 1024, 5}, 10, 5},
+                                         // Each costs its bytes and a slot: 188 + 12.
+                                         QueueRow{"ByBytes", {1000, 1000}, 188, 5},
+                                         QueueRow{
+                                             "LargestDatagrams", {4 * 65507, 1000}, 65507 - 12, 4}),
+                         RowName());
+
+// A burst of a million chat datagrams of 60 bytes fits the queue as it is by default.
+TEST(ArrivalQueueDefaults, AMillionChatDatagramsFit) {
+    ArrivalQueue queue;
+    const QByteArray payload(60, 'x');
+    constexpr int kBatches = 1000000 / 64;
+    for (int i = 0; i < kBatches; ++i) {
+        ReceivedBatch batch;
+        for (int j = 0; j < 64; ++j) {
+            batch.append(payload.constData(), 60, 0x7F000002);
+        }
+        queue.push(batch);
+    }
+    EXPECT_EQ(queue.pushedTotal(), kBatches * 64);
+    EXPECT_EQ(queue.droppedFull(), 0);
+}
 
 TEST(LocalAddress, TheDefaultRouteNamesItsInterface) {
     const QByteArray table =

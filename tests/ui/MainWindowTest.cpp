@@ -2,6 +2,7 @@
 #include "ui/SettingsWindow.h"
 #include "ui/SystemTrayLayer.h"
 #include "ui/TerminationSignals.h"
+#include "ui/TranscriptFeed.h"
 #include "ui/TrayLayer.h"
 
 #include "core/Roster.h"
@@ -569,6 +570,51 @@ INSTANTIATE_TEST_SUITE_P(
                     NewestLinesRow{"WhileHidden", 1, 2 * Form1::kTranscriptLines + 7},
                     NewestLinesRow{"PartlyHidden", 60000, 60003},
                     NewestLinesRow{"AFewWhileHidden", 10, 5}),
+    RowName());
+
+// Long lines: the transcript and a hidden window's waiting text are capped by characters too,
+// and keep whole lines, the newest.
+struct LongLinesRow {
+    const char* name;
+    bool hidden;
+    int lines;
+};
+
+class TranscriptKeepsItsCharacterCap : public MainWindowTest,
+                                       public testing::WithParamInterface<LongLinesRow> {};
+
+TEST_P(TranscriptKeepsItsCharacterCap, WithWholeNewestLines) {
+    const LongLinesRow& row = GetParam();
+    load();
+    openFromTray();
+    if (row.hidden) {
+        window->hideToTray();
+    }
+    constexpr int kLineCharacters = 4000;
+    const auto line = [&](int number) {
+        return QString::number(number).rightJustified(8, u'0') + QString(kLineCharacters - 8, u'x');
+    };
+    for (int i = 1; i <= row.lines; ++i) {
+        window->appendTranscript(line(i) + QStringLiteral("\r\n"));
+    }
+    if (row.hidden) {
+        openFromTray();
+    }
+    const QTextDocument* document = transcript()->document();
+    ASSERT_TRUE(
+        waitUntil([&] { return document->lastBlock().previous().text() == line(row.lines); }));
+    EXPECT_LE(document->characterCount(), TranscriptFeed::kMostCharacters + 1);
+    EXPECT_GT(document->characterCount(), TranscriptFeed::kMostCharacters - 2 * kLineCharacters);
+    EXPECT_EQ(document->firstBlock().text().size(), kLineCharacters);
+    EXPECT_TRUE(transcript()->textCursor().atEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TranscriptKeepsItsCharacterCap,
+    testing::Values(LongLinesRow{"WhileShown", false,
+                                 static_cast<int>(TranscriptFeed::kMostCharacters / 4000 * 5 / 4)},
+                    LongLinesRow{"WhileHidden", true,
+                                 static_cast<int>(TranscriptFeed::kMostCharacters / 4000 * 5 / 2)}),
     RowName());
 
 // The roster list.

@@ -29,6 +29,9 @@ protected:
     // What the server itself sends to a client to learn that everything before it has arrived.
     static inline const QString kFlushMarker = QStringLiteral("<flush>");
 
+    // `limits` for the endpoint's queue: a few rows need a small one.
+    explicit CoreFixture(ArrivalLimits limits = {}) : endpoint(QHostAddress::LocalHost, limits) {}
+
     void SetUp() override {
         createServer();
         if (!HasFatalFailure()) {
@@ -120,7 +123,7 @@ protected:
 
     QTemporaryDir m_dir;
     FakeServerView view;
-    UdpEndpoint endpoint{QHostAddress::LocalHost};
+    UdpEndpoint endpoint;
     std::unique_ptr<ChatServer> server;
 
 private:
