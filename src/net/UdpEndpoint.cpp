@@ -113,7 +113,10 @@ private:
 
 }  // namespace
 
-UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), {}, parent) {}
+UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), parent) {}
+
+UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, QObject* parent)
+    : UdpEndpoint(localAddress, ArrivalLimits(), parent) {}
 
 UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits, QObject* parent)
     : QObject(parent), m_fixedLocalAddress(localAddress), m_queue(limits) {}

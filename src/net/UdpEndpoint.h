@@ -38,9 +38,10 @@ class UdpEndpoint : public QObject {
 public:
     // `LocalIP` is taken from the host's interfaces after the bind.
     explicit UdpEndpoint(QObject* parent = nullptr);
-    // `LocalIP` is always `localAddress` (the tests use 127.0.0.1, some with small limits).
-    explicit UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits = {},
-                         QObject* parent = nullptr);
+    // `LocalIP` is always `localAddress` (the tests use 127.0.0.1).
+    explicit UdpEndpoint(const QHostAddress& localAddress, QObject* parent = nullptr);
+    // The same with other limits for the arrivals that wait (a few tests use small ones).
+    UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits, QObject* parent = nullptr);
     ~UdpEndpoint() override;
     UdpEndpoint(const UdpEndpoint&) = delete;
     UdpEndpoint& operator=(const UdpEndpoint&) = delete;
