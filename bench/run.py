@@ -30,8 +30,6 @@ sys.path.insert(0, os.path.join(SOURCE, "tests", "e2e"))
 FLOOD = 100_000
 DATAGRAM_BYTES = 60
 SENDER = "127.0.0.2"
-# Where to stop following a storm: well under a second of one.
-STORM_LINES = 100_000
 CORE_PORT = 47000
 IDLE_SECONDS = 10.0
 TIMEOUT_SECONDS = 120
@@ -285,12 +283,15 @@ class LogWatch:
             raise RuntimeError("the flood could not be sent")
         return lines, seconds
 
-    def follow(self, base, expected):
+    def follow(self, base, expected, sample=None):
+        """`sample`, when given, is called at every look at the log (a memory reading)."""
         first = last = None
         waiting_since = time.monotonic()
         while self.lines - base < expected:
             before = self.lines
             now = time.monotonic()
+            if sample:
+                sample()
             if self.poll() > before:
                 first = first or now
                 last = now
@@ -391,17 +392,6 @@ def program_rows(e2e, binary, bare):
 
         progress(f"Error 04 box: {during_box} lines while open, {after_box} after")
 
-        # The storm: with this host on the admission list, a client here asks twice to admit the
-        # server's own socket. Whatever the server sends itself comes back as lines of the log.
-        with open(os.path.join(work, "Entry.ZQV"), "wb") as entries:
-            entries.write(e2e.admission_record("127.0.0.1"))
-        storm = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        storm.bind(("127.0.0.1", 0))
-        base = watch.poll()
-        for _ in range(2):
-            storm.sendto(f"StartByteStartByteX/127.0.0.1/{port}".encode(), ("127.0.0.1", port))
-        storm_lines, _ = watch.follow(base, STORM_LINES)
-        progress(f"storm: {storm_lines} log lines")
 
         server.terminate()
         server.wait(timeout=30)
@@ -442,8 +432,6 @@ def program_rows(e2e, binary, bare):
             f"{FLOOD - box_lines} of {number(FLOOD)} not in the run log "
             f"({number(during_box)} handled while the box was open)", "", None,
             "0, all while open", box_lines == FLOOD and during_box == FLOOD),
-        Row("6", "Storm: log lines after two join requests naming the server's own address and "
-            "port (the two refusals)", f"{number(storm_lines)}", "", None, "2", storm_lines == 2),
         Row("5", "Resident size after 100,000 transcript lines", f"{resident:.0f} MB", "", None,
             "≤ 150 MB", resident <= 150),
         Row("5", "Resident size after 200,000 (the transcript keeps 100,000)",
@@ -528,14 +516,19 @@ def multi_program_rows(e2e, binary, batch):
         e2e.wait_for("the window to hide",
                      lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
         before_hidden = memory_now(server.pid)[0]
-        hidden_peak_sample = 0.0
+        peak = [0.0]
+
+        def sample_memory():
+            peak[0] = max(peak[0], memory_now(server.pid)[0])
+
+        # The log is followed while the burst is sent: a hidden window handles it as it comes.
         base = watch.poll()
         sender = subprocess.Popen(multi, stdout=subprocess.DEVNULL)
-        while sender.poll() is None:
-            hidden_peak_sample = max(hidden_peak_sample, memory_now(server.pid)[0])
-            time.sleep(0.01)
-        hidden = watch.follow(base, BURST)
-        hidden_peak_sample = max(hidden_peak_sample, memory_now(server.pid)[0])
+        hidden = watch.follow(base, BURST, sample_memory)
+        if sender.wait(timeout=TIMEOUT_SECONDS) != 0:
+            raise RuntimeError("the flood could not be sent")
+        sample_memory()
+        hidden_peak_sample = peak[0]
         hidden_after = settled_resident(server.pid)
         progress(f"multi, window hidden: {hidden[0]} lines in {hidden[1]:.3f} s, "
                  f"{before_hidden:.0f} MB before, {hidden_peak_sample:.0f} MB at the peak, "

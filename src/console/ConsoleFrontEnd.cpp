@@ -24,10 +24,15 @@ QString boxPrefix(const QString& title) {
 // A transcript line that looks like one of the console's own gets its mark.
 QByteArray linesOf(const QString& text, const QString& prefix, bool transcript = false) {
     QString out;
-    for (const QString& line : ConsoleText::lines(text)) {
-        const QString shown = ConsoleText::printable(line);
-        out += prefix + (transcript ? ConsoleText::markedLine(shown) : shown) + '\n';
-    }
+    out.reserve(text.size() + prefix.size() + 1);
+    ConsoleText::forEachLine(text, [&](QStringView line) {
+        out += prefix;
+        if (transcript && VisibleText::needsMark(line)) {
+            out += VisibleText::kMark;
+        }
+        VisibleText::appendPrintable(out, line);
+        out += '\n';
+    });
     return out.toUtf8();
 }
 

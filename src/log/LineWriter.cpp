@@ -75,7 +75,7 @@ Outcome LineWriter::cutBackToWholeLines(qsizetype written, int error) {
     m_fileSize += kept;
     if (kept != written) {
         // Should the cut fail, the next batch overwrites the torn part from the line's start.
-        (void)::ftruncate(m_fd, m_fileSize);
+        [[maybe_unused]] const int cut = ::ftruncate(m_fd, m_fileSize);
         ::lseek(m_fd, m_fileSize, SEEK_SET);
     }
     clear();
