@@ -1,5 +1,6 @@
 #include "console/ConsoleProgram.h"
 #include "console/StartOptions.h"
+#include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
 #include "ui/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    DesktopIdentity::apply();
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // A second start brings the running program's window up and ends.
