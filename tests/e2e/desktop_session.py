@@ -4,8 +4,10 @@
 A private network (unshare -n, loopback only) holds a private desktop: Xvfb, openbox and a real
 notification area (trayer). The operator opens the window from the tray icon, starts the server,
 clients on loopback join, are refused, chat and leave, the operator sends to a selected member,
-hides the window and closes it. Then the bytes each client received and the run log's lines are
-checked.
+hides the window and brings it back from the icon many times over, and closes it. Then the bytes
+each client received and the run log's lines are checked. Further runs edit the admission list in
+the settings window (also minimised from its title bar), end on a termination signal, and start at
+144 dpi.
 
     desktop_session.py BINARY      run the session (exit 77 when no network namespace is allowed)
 """
@@ -28,8 +30,9 @@ CAPTION = "Tavrik Server Edition 1.06"
 SERVER_PORT = 5000
 SERVER_ENTRY = f"Bob/127.0.0.1/{SERVER_PORT}"
 WAIT_SECONDS = 20.0
-# How long a menu and its choice may take before the choice is tried again.
-MENU_SECONDS = 5.0
+# Hides to the tray and shows from the icon in a row: a late answer of the window manager to one
+# of them shows up within a few.
+HIDE_SHOW_CYCLES = 30
 PR_SET_PDEATHSIG = 1
 
 
@@ -162,38 +165,32 @@ class Desktop:
 
     def frame_origin(self, window):
         """The top-left corner of the window's outer frame, on the screen."""
-        info = self.run("xwininfo", "-id", str(window))
-        left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-        top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        return self.frame(window)[:2]
+
+    def frame(self, window):
+        """Left, top, width and height of the window's outer frame, on the screen."""
+        left, top, width, height = self.geometry(window)
         extents = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
         frame = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
         if frame:
-            left -= int(frame.group(1))
-            top -= int(frame.group(3))
-        return left, top
+            sides = [int(side) for side in frame.groups()]
+            return (left - sides[0], top - sides[2], width + sides[0] + sides[1],
+                    height + sides[2] + sides[3])
+        return left, top, width, height
 
     def program_windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         "^tavrik-server$").split()
 
-    def choose_from_menu(self, item, pointing, chosen, attempts=3):
+    def choose_from_menu(self, item, pointing, chosen):
         """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the
-        menu's first item; gives what `chosen` gives once it took. On a loaded machine a menu
-        can fail to take its click: then, as a person would, close it and try again."""
-        for _ in range(attempts):
-            shown = set(self.program_windows())
-            self.run("xdotool", *pointing, "click", "3")
-            try:
-                menu = wait_for("the menu", lambda: set(self.program_windows()) - shown,
-                                MENU_SECONDS)
-                left, top, width, _ = self.geometry(int(min(menu)))
-                self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10),
-                         "click", "1")
-                return wait_for(item, chosen, MENU_SECONDS)
-            except Failure as failure:
-                print(f"{item}: {failure}; trying again", file=sys.stderr)
-                self.key("Escape")
-        raise Failure(f"{item} could not be chosen from the menu in {attempts} tries")
+        menu's first item; gives what `chosen` gives once it took."""
+        shown = set(self.program_windows())
+        self.run("xdotool", *pointing, "click", "3")
+        menu = wait_for("the menu", lambda: set(self.program_windows()) - shown)
+        left, top, width, _ = self.geometry(int(min(menu)))
+        self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10), "click", "1")
+        return wait_for(item, chosen)
 
     def geometry(self, window):
         """Left, top, width and height of a window on the screen."""
@@ -309,6 +306,20 @@ def start_server(desktop, icon):
     return wait_for("the started caption", lambda: desktop.visible_window(STARTED_CAPTION))
 
 
+def hide_and_show_cycles(desktop, window, icon):
+    """Ctrl+Q, then the double-click on the icon, over and over: each time the window comes back
+    normal and active."""
+    for cycle in range(1, HIDE_SHOW_CYCLES + 1):
+        desktop.key("ctrl+q")
+        wait_for(f"the window to hide ({cycle})", lambda: desktop.visible_window(STARTED_CAPTION)
+                 is None)
+        desktop.double_click(icon)
+        wait_for(f"the window back ({cycle})", lambda: desktop.visible_window(STARTED_CAPTION)
+                 == window)
+        wait_for(f"the window normal ({cycle})", lambda: desktop.wm_state(window) == "Normal")
+        wait_for(f"the window active ({cycle})", lambda: desktop.active_window() == window)
+
+
 def session(binary, work_dir, desktop):
     with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
         entries.write(admission_record("127.0.0.2"))
@@ -342,6 +353,7 @@ def session(binary, work_dir, desktop):
     desktop.type("Hi Ann")
     desktop.key("Return")
     ann.wait_for(4)
+    hide_and_show_cycles(desktop, window, icon)
 
     # Ctrl+Q hides the window; a datagram brings it back, still minimised, and the icon leaves
     # a window on the screen alone.
@@ -441,6 +453,12 @@ def admission_edit_session(binary, work_dir, desktop):
 
     eve.send("StartByte" + eve.entry)
     eve.wait_for(2)
+
+    # Minimised from its title bar (openbox gives it the button whatever the program asks), the
+    # modal window comes back: left minimised it would block the main window for good.
+    desktop.run("xdotool", "windowminimize", str(settings))
+    wait_for("the settings window back", lambda: desktop.visible_window("Setting") == settings
+             and desktop.wm_state(settings) == "Normal")
     desktop.run("wmctrl", "-i", "-c", hex(settings))
     wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
 
@@ -465,8 +483,12 @@ def termination_session(binary, work_dir, desktop):
     ann = Client("Ann", "127.0.0.2")
     ann.send("StartByte" + ann.entry)
     ann.wait_for(1)
-    # Joined in inform mode 1: the window is back, minimised in the taskbar.
+    # Joined in inform mode 1: the window is back, minimised in the taskbar. Without a taskbar
+    # the icon's menu is the way back: it opens over the minimised window too.
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
+    icon = desktop.tray_icon()
+    desktop.choose_from_menu("Window Show", ["mousemove", str(icon[0]), str(icon[1])],
+                             lambda: desktop.wm_state(window) == "Normal")
 
     server.send_signal(signal.SIGTERM)
     expect_end(server, "on SIGTERM")
@@ -477,10 +499,35 @@ def termination_session(binary, work_dir, desktop):
     ])
 
 
+# A start at 144 dpi, in a fourth run.
+
+def high_dpi_session(binary, work_dir, desktop):
+    """At 144 dpi the twip position would put most of the main window under the screen's lower
+    right edge: its whole frame stands on the screen instead."""
+    desktop.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                "Xft.dpi:\t144\n")
+    try:
+        server = desktop.start("tavrik-server-4", [binary], cwd=work_dir)
+        desktop.double_click(desktop.tray_icon())
+        window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
+        # First mapped where it would fit without a frame, it moves in once the window manager
+        # has framed it.
+        def whole_on_screen():
+            left, top, width, height = desktop.frame(window)
+            return left >= 0 and top >= 0 and left + width <= 1280 and top + height <= 800
+        wait_for("the whole frame on the screen", whole_on_screen)
+        expect("the window's width at 144 dpi", desktop.geometry(window)[2], 800)
+        desktop.run("wmctrl", "-i", "-c", hex(window))
+        expect_end(server, "when the window at 144 dpi was closed")
+    finally:
+        desktop.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+
+
 def all_sessions(binary, work_dir, desktop):
     session(binary, work_dir, desktop)
     admission_edit_session(binary, work_dir, desktop)
     termination_session(binary, work_dir, desktop)
+    high_dpi_session(binary, work_dir, desktop)
 
 
 # The start of every script that drives the program on this desktop.
