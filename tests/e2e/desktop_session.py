@@ -14,8 +14,8 @@ the settings window (also minimised from its title bar), end on a termination si
 
 import ctypes
 import os
-import random
 import re
+import select
 import shlex
 import shutil
 import signal
@@ -57,61 +57,29 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-class Desktop:
-    """Xvfb, a window manager and a tray, each ended by its pid."""
+class Session:
+    """The processes of one private desktop: one environment without the host's desktop (a
+    private runtime folder, the log folder as home), each process's output in the log folder,
+    each ended by its pid."""
 
-    def __init__(self, log_dir):
+    def __init__(self, log_dir, drop, **settings):
         self.log_dir = log_dir
         self.processes = []
         self.env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"):
+        for name in drop + ("SESSION_MANAGER",):
             self.env.pop(name, None)
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=log_dir)
         os.chmod(runtime, 0o700)
-        self.env.update(XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
-                        HOME=log_dir)
+        self.env.update(XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", HOME=log_dir, **settings)
 
-    def start(self, name, argv, cwd=None):
+    def start(self, name, argv, cwd=None, pass_fds=()):
         log = open(os.path.join(self.log_dir, f"{name}.log"), "wb")
         process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
-                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
+                                   pass_fds=pass_fds)
         log.close()
         self.processes.append(process)
         return process
-
-    def run(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
-                              timeout=WAIT_SECONDS).stdout
-
-    def succeeds(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True,
-                              timeout=WAIT_SECONDS).returncode == 0
-
-    def open(self):
-        # A display number of its own; a number taken by another test is tried again.
-        for _ in range(20):
-            display = f":{random.randint(100, 30000)}"
-            number = display[1:]
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            self.env["DISPLAY"] = display
-            xvfb = self.start("xvfb", ["Xvfb", display, "-screen", "0", "1280x800x24",
-                                       "-nolisten", "tcp"])
-            try:
-                wait_for("Xvfb", lambda: xvfb.poll() is not None
-                         or self.succeeds("xdpyinfo"))
-            except Failure:
-                xvfb.poll() is None and xvfb.terminate()
-                continue
-            if xvfb.poll() is None:
-                break
-        else:
-            raise Failure("no display could be opened")
-        self.start("openbox", ["openbox"])
-        wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
-        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
-                              "pixel", "--width", "200", "--height", "32"])
-        wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
 
     def close(self):
         for process in reversed(self.processes):
@@ -122,6 +90,52 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait(timeout=5)
+
+
+class Desktop(Session):
+    """Xvfb, a window manager and a tray."""
+
+    def __init__(self, log_dir):
+        super().__init__(log_dir, ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"),
+                         QT_QPA_PLATFORM="xcb")
+
+    def run(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=WAIT_SECONDS).stdout
+
+    def succeeds(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True,
+                              timeout=WAIT_SECONDS).returncode == 0
+
+    def open(self):
+        # Xvfb picks a free display number itself, through its lock file, and writes it once it
+        # accepts clients: two tests at the same moment never share a number. A server that
+        # resets when its last client leaves refuses connections meanwhile, so it never resets.
+        reader, writer = os.pipe()
+        xvfb = self.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0",
+                                   "1280x800x24", "-nolisten", "tcp"], pass_fds=(writer,))
+        os.close(writer)
+        with os.fdopen(reader) as announced:
+            if not select.select([announced], [], [], WAIT_SECONDS)[0]:
+                raise Failure("timed out waiting for Xvfb")
+            number = announced.readline().strip()
+        if not number or xvfb.poll() is not None:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+        self.start("openbox", ["openbox"])
+        wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
+        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                              "pixel", "--width", "200", "--height", "32"])
+        wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
+
+    def screenshot(self):
+        """The whole screen into the log folder, where a display and ImageMagick are there."""
+        if not shutil.which("import") or "DISPLAY" not in self.env:
+            return False
+        shot = os.path.join(self.log_dir, "screen.png")
+        subprocess.run(["import", "-window", "root", shot], env=self.env, capture_output=True,
+                       timeout=WAIT_SECONDS)
+        return os.path.exists(shot)
 
     # Windows and input.
 
@@ -561,17 +575,18 @@ def run_private_desktop_session(script, argv, usage, body, name, passed, private
         return 1
 
 
-def inside(binary, body, name, passed):
+def inside(binary, body, name, passed, make_desktop=Desktop):
+    """`body(binary, work_dir, desktop)` on a desktop that `make_desktop(log_dir)` makes."""
     log_dir = tempfile.mkdtemp(prefix=f"tavrik-{name}-")
     work_dir = os.path.join(log_dir, "work")
     os.mkdir(work_dir)
-    desktop = Desktop(log_dir)
+    desktop = make_desktop(log_dir)
     try:
         desktop.open()
         body(binary, work_dir, desktop)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
-        kept = "Logs and the last screen are" if screenshot(desktop, log_dir) else "Logs are"
+        kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
         print(f"{kept} in {log_dir}", file=sys.stderr)
         return 1
     finally:
@@ -580,16 +595,6 @@ def inside(binary, body, name, passed):
     if passed:
         print(passed)
     return 0
-
-
-def screenshot(desktop, log_dir):
-    """The whole screen into the log folder, where a display and ImageMagick are there."""
-    if not shutil.which("import") or "DISPLAY" not in desktop.env:
-        return False
-    shot = os.path.join(log_dir, "screen.png")
-    subprocess.run(["import", "-window", "root", shot], env=desktop.env, capture_output=True,
-                   timeout=WAIT_SECONDS)
-    return os.path.exists(shot)
 
 
 if __name__ == "__main__":

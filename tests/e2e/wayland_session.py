@@ -23,8 +23,8 @@ import sys
 import tempfile
 
 from desktop_session import (CAPTION, SERVER_ENTRY, SERVER_PORT, SKIP, STARTED_CAPTION,
-                             WAIT_SECONDS, Client, Failure, admission_record, die_with_parent,
-                             expect, expect_end, log_lines, wait_for)
+                             WAIT_SECONDS, Client, Failure, Session, admission_record, expect,
+                             expect_end, inside, log_lines, wait_for)
 
 TOOLS = ("sway", "swaymsg", "waybar", "wtype", "grim", "dbus-run-session", "busctl")
 USER = "tavrik-e2e"
@@ -40,28 +40,16 @@ MAIN_SIZE = (533, 225)
 SETTINGS_SIZE = (220, 178)
 
 
-class WaylandDesktop:
-    """sway and waybar on the private session bus this script runs in, ended by their pids."""
+class WaylandDesktop(Session):
+    """sway and waybar on the private session bus this script runs in. What a script makes for
+    keeps goes into `out_dir`."""
 
-    def __init__(self, log_dir):
-        self.log_dir = log_dir
-        self.processes = []
-        self.env = dict(os.environ)
-        for name in ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "SESSION_MANAGER"):
-            self.env.pop(name, None)
-        runtime = tempfile.mkdtemp(prefix="runtime-", dir=log_dir)
-        os.chmod(runtime, 0o700)
-        self.env.update(XDG_RUNTIME_DIR=runtime, WLR_BACKENDS="headless", WLR_RENDERER="pixman",
-                        WLR_LIBINPUT_NO_DEVICES="1", LC_ALL="C.UTF-8", HOME=log_dir,
-                        NO_AT_BRIDGE="1", QT_QPA_PLATFORM="wayland")
-
-    def start(self, name, argv, cwd=None):
-        log = open(os.path.join(self.log_dir, f"{name}.log"), "wb")
-        process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
-                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
-        log.close()
-        self.processes.append(process)
-        return process
+    def __init__(self, log_dir, out_dir):
+        super().__init__(log_dir, ("DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK"),
+                         WLR_BACKENDS="headless", WLR_RENDERER="pixman",
+                         WLR_LIBINPUT_NO_DEVICES="1", NO_AT_BRIDGE="1",
+                         QT_QPA_PLATFORM="wayland")
+        self.out_dir = out_dir
 
     def run(self, *argv):
         result = subprocess.run(argv, env=self.env, capture_output=True, text=True,
@@ -92,16 +80,6 @@ class WaylandDesktop:
             json.dump(PANEL, out)
         self.start("waybar", ["waybar", "-c", panel])
         wait_for("the panel's StatusNotifierWatcher", lambda: self.watcher_has_host())
-
-    def close(self):
-        for process in reversed(self.processes):
-            if process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait(timeout=5)
 
     # The panel's side of D-Bus.
 
@@ -309,27 +287,6 @@ def session(binary, work_dir, desktop):
     expect("the run log's lines", log_lines(work_dir), 6)
 
 
-def inside(binary, out_dir, body, passed):
-    log_dir = tempfile.mkdtemp(prefix="tavrik-wayland-")
-    work_dir = os.path.join(log_dir, "work")
-    os.mkdir(work_dir)
-    desktop = WaylandDesktop(log_dir)
-    desktop.out_dir = out_dir
-    try:
-        desktop.open()
-        body(binary, work_dir, desktop)
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
-        print(f"{kept} in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    print(passed)
-    return 0
-
-
 def ordinary_user():
     """As root, the user the desktop runs as (made once); otherwise none is needed."""
     if os.geteuid() != 0:
@@ -393,7 +350,8 @@ def run_private_wayland_session(script, argv, usage, body, passed, collect_into=
     into `collect_into`. Prints `passed` on success; on a failure keeps the logs and the last
     screen."""
     if len(argv) == 4 and argv[1] == "--inside":
-        return inside(argv[2], argv[3], body, passed)
+        return inside(argv[2], body, "wayland", passed,
+                      lambda log_dir: WaylandDesktop(log_dir, argv[3]))
     if len(argv) != 2:
         print(usage, file=sys.stderr)
         return 2
