@@ -330,8 +330,6 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceRow{"UserList", QRect(5580, 120, 2295, 3180), ""}),
     RowName());
 
-// Start.
-
 struct PlacementRow {
     const char* name;
     QRect frame;
@@ -368,6 +366,8 @@ TEST_F(MainWindowTest, EveryWindowAndBoxCarriesTheProgramsNamedIcon) {
                     QMessageBox::Ok);
     EXPECT_EQ(box.windowIcon().name(), ProgramIcon::kThemeName);
 }
+
+// Start.
 
 TEST_F(MainWindowTest, StartSwitchesTheControlsAndPutsTheFocusInTheMessageBox) {
     start();
