@@ -177,6 +177,7 @@ void Form1::createMenus() {
 
     m_iconMenu = new QMenu(QStringLiteral("IconMenu"), this);
     m_iconMenu->setObjectName(QStringLiteral("IconMenu"));
+    m_iconMenuPopup = new SettledPopup(*m_iconMenu);
     connect(makeItem(m_iconMenu, QStringLiteral("Window Show"), "WShow"), &QAction::triggered, this,
             &Form1::WShow_Click);
     connect(makeItem(m_iconMenu, QStringLiteral("Setting"), "WSetting"), &QAction::triggered, this,
@@ -374,7 +375,7 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
         case TrayLayer::kRightButtonDown:
             // A panel that draws the menu has it already, offered while it opens.
             if (iconMenuOpens() && !m_tray.panelDrawsMenu()) {
-                m_iconMenu->popup(pointer);
+                m_iconMenuPopup->popup(pointer);
             }
             break;
         default:

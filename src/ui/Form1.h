@@ -5,6 +5,7 @@
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
 #include "ui/SettingsLauncher.h"
+#include "ui/SettledPopup.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -121,4 +122,5 @@ private:
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;
+    SettledPopup* m_iconMenuPopup = nullptr;
 };

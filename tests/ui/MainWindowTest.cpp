@@ -800,6 +800,22 @@ TEST_F(MainWindowTest, OffersTheIconMenuWhileTheWindowIsHiddenOrMinimised) {
     EXPECT_EQ(tray.offered, iconMenu);
 }
 
+// Just after Ctrl+Q the window system has yet to take the focus from the hidden window, and Qt
+// closes every pop-up when the program turns inactive: the icon menu waits for that, a moment at
+// most (the test platform never deactivates).
+TEST_F(MainWindowTest, IconMenuWaitsForTheDeactivationThatFollowsAHide) {
+    load();
+    openFromTray();
+    auto* iconMenu = control<QMenu>("IconMenu");
+    press(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+    tray.report(TrayLayer::kRightButtonDown);
+    EXPECT_FALSE(iconMenu->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return iconMenu->isVisible(); }));
+    EXPECT_EQ(iconMenu->pos(), QPoint(100, 100));
+    iconMenu->hide();
+}
+
 TEST_F(MainWindowTest, HideTakesAMinimisedWindowToTheTray) {
     load();
     openFromTray();
