@@ -436,7 +436,6 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-// The window neither asks nor refuses: the handling ends the program.
 // What came while the window was hidden goes in now.
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -456,6 +455,7 @@ void Form1::changeEvent(QEvent* event) {
     }
 }
 
+// The window neither asks nor refuses: the handling ends the program.
 void Form1::closeEvent(QCloseEvent* event) {
     runCloseHandling();
     event->accept();
