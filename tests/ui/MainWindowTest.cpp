@@ -34,6 +34,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -42,9 +43,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -940,6 +944,24 @@ TEST(SystemTrayMenu, APanelGetsTheOfferedItemsAndAnXEmbedTrayNoMenu) {
     tray.offerMenu(&offered);
     EXPECT_FALSE(tray.panelDrawsMenu());
     EXPECT_EQ(tray.findChild<QSystemTrayIcon*>()->contextMenu(), nullptr);
+}
+
+// The test platform has no tray.
+TEST(SystemTrayMenu, WithoutATraySaysSoOnceOnStandardError) {
+    SystemTrayLayer layer(Kind::None);
+    ASSERT_FALSE(layer.isAvailable());
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(captured.handle(), STDERR_FILENO);
+    layer.add(QIcon(), kCaption);
+    layer.add(QIcon(), kCaption);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    ASSERT_TRUE(captured.seek(0));
+    EXPECT_EQ(captured.readAll().count("no notification area"), 1);
 }
 
 // The pop-up menu.
