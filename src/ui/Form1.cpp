@@ -78,7 +78,8 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
       m_icon(ProgramIcon::programIcon()),
       m_ws1(localAddress),
       m_chatServer(*this, m_ws1, workingDirectory),
-      m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this) {
+      m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
+      m_placement(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(m_icon);
@@ -88,7 +89,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     // when the native window is made, so set before the first showing.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Twips::size(7995, 3375));
-    move(Twips::point(7200, 7275));
+    m_placement.place(Twips::point(7200, 7275));
     createControls();
     createMenus();
 
@@ -158,12 +159,15 @@ void Form1::createMenus() {
 
     m_iconMenu = new QMenu(QStringLiteral("IconMenu"), this);
     m_iconMenu->setObjectName(QStringLiteral("IconMenu"));
+    m_iconMenuPopup = new SettledPopup(*m_iconMenu);
     connect(makeItem(m_iconMenu, QStringLiteral("Window Show"), "WShow"), &QAction::triggered, this,
             &Form1::WShow_Click);
     connect(makeItem(m_iconMenu, QStringLiteral("Setting"), "WSetting"), &QAction::triggered, this,
             [this] { m_settings.openSettings(); });
-    // Hide has nothing to do: the menu only opens while the window is already hidden.
-    makeItem(m_iconMenu, QStringLiteral("Hide"), "WHide");
+    // Opened over a minimised window, the menu's Hide takes it to the tray; over a hidden one it
+    // changes nothing.
+    connect(makeItem(m_iconMenu, QStringLiteral("Hide"), "WHide"), &QAction::triggered, this,
+            &Form1::hideToTray);
     connect(makeItem(m_iconMenu, QStringLiteral("End"), "WEnd"), &QAction::triggered, this,
             [this] { m_chatServer.endServer(); });
 }
@@ -231,7 +235,8 @@ void Form1::bringForward() {
         return;
     }
     if (!isVisible()) {
-        // Shown in the state it has: a window hidden to the tray comes back minimised.
+        // Shown in the state it has: a window hidden to the tray comes back minimised (and the
+        // icon's menu still leads back from there).
         show();
     }
     requestFocus();
@@ -283,8 +288,12 @@ void Form1::hideToTray() {
         showMinimized();
         return;
     }
-    setWindowState(windowState() | Qt::WindowMinimized);
+    // Hidden first, then marked minimised: the mark is only the state the next showing starts
+    // from. Asked the other way round, the window manager's answer to the minimise arrives after
+    // the hide, resets the state to normal while the mark for the next mapping stays, and a
+    // quick showing brings the window back minimised, with an icon that then ignores it.
     hide();
+    setWindowState(windowState() | Qt::WindowMinimized);
 }
 
 void Form1::showFromTray() {
@@ -294,24 +303,34 @@ void Form1::showFromTray() {
     requestFocus();
 }
 
+// Over the visible window a mouse message is mere movement. A minimised window is left to its
+// taskbar button, which many desktops do not have: there the icon's menu is the way back to the
+// window and to End, so the right button still opens it.
 void Form1::Form_MouseMove(int message, const QPoint& pointer) {
-    // Over the visible window this is mere mouse movement, and the icon does not answer.
-    if (isVisible()) {
-        return;
-    }
     switch (message) {
         case TrayLayer::kLeftDoubleClick:
-            if (m_settings.isVisible()) {
+            if (isVisible() || m_settings.isVisible()) {
                 return;
             }
             showFromTray();
             break;
         case TrayLayer::kRightButtonDown:
-            m_iconMenu->popup(pointer);
+            // A panel that draws the menu has it already, offered while it opens.
+            if (iconMenuOpens() && !m_tray.panelDrawsMenu()) {
+                m_iconMenuPopup->popup(pointer);
+            }
             break;
         default:
             break;
     }
+}
+
+bool Form1::iconMenuOpens() const {
+    return !isVisible() || isMinimized();
+}
+
+void Form1::offerIconMenu() {
+    m_tray.offerMenu(iconMenuOpens() ? m_iconMenu : nullptr);
 }
 
 void Form1::runCloseHandling() {
@@ -370,13 +389,26 @@ void Form1::mousePressEvent(QMouseEvent* event) {
     QWidget::mousePressEvent(event);
 }
 
-// The window neither asks nor refuses: the handling ends the program.
 // What came while the window was hidden goes in now.
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     m_transcript->windowShown();
+    offerIconMenu();
 }
 
+void Form1::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    offerIconMenu();
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        offerIconMenu();
+    }
+}
+
+// The window neither asks nor refuses: the handling ends the program.
 void Form1::closeEvent(QCloseEvent* event) {
     runCloseHandling();
     event->accept();

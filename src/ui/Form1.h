@@ -3,8 +3,10 @@
 #include "core/ChatServer.h"
 #include "core/ServerView.h"
 #include "net/UdpEndpoint.h"
+#include "ui/FirstPlacement.h"
 #include "ui/NoticeBoxes.h"
 #include "ui/SettingsLauncher.h"
+#include "ui/SettledPopup.h"
 #include "ui/TranscriptFeed.h"
 
 #include <QDir>
@@ -54,13 +56,15 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override;
 
-    // Adds the tray icon (once), then minimises and hides the window. Without a notification
-    // area the window is only minimised, so that its taskbar button still leads back to it.
+    // Adds the tray icon (once), then hides the window and records it as minimised, the state
+    // in which a datagram brings it back. Without a notification area the window is only
+    // minimised, so that its taskbar button still leads back to it.
     void hideToTray();
     // Visible, normal and focused, as the tray icon's double-click brings it; also for a second
     // start of the program.
     void showFromTray();
-    // The tray's mouse messages. Acts only while the window is hidden.
+    // The tray's mouse messages. The double-click acts only while the window is hidden; the
+    // right button also while it is minimised.
     void Form_MouseMove(int message, const QPoint& pointer);
     // What closing the window does, for the endings that do not close it: the termination
     // signals and the end of the desktop session. Nothing once the program has ended. While a
@@ -77,6 +81,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -91,6 +97,9 @@ private:
     // Runs a box that waits for its answer; the answer.
     int waitForBox(QMessageBox& box);
     void WShow_Click();
+    // The icon menu opens on the right button while the window is hidden or minimised.
+    bool iconMenuOpens() const;
+    void offerIconMenu();
 
     TrayLayer& m_tray;
     std::function<void()> m_quitProgram;
@@ -101,6 +110,7 @@ private:
     NoticeBoxes m_notices;
     // The boxes waiting for their answer, the innermost last.
     std::vector<QMessageBox*> m_waitingBoxes;
+    FirstPlacement m_placement;
     bool m_ended = false;
 
     QLineEdit* m_handle = nullptr;
@@ -113,4 +123,5 @@ private:
     QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;
+    SettledPopup* m_iconMenuPopup = nullptr;
 };

@@ -1,17 +1,21 @@
 #include "ui/SettingsWindow.h"
 
 #include "core/ServerState.h"
+#include "ui/FirstPlacement.h"
 #include "ui/OptionButton.h"
 #include "ui/Twips.h"
 #include "ui/UiFont.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -55,7 +59,8 @@ SettingsWindow::SettingsWindow(ServerState& state, ServerView& view,
                            Qt::CustomizeWindowHint),
       m_state(state),
       m_mainWindow(mainWindow),
-      m_editor(view, *this, admissionFile) {
+      m_editor(view, *this, admissionFile),
+      m_placement(new FirstPlacement(*this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Setting"));
@@ -171,10 +176,33 @@ void SettingsWindow::setVisible(bool visible) {
     if (visible && !m_placed) {
         m_placed = true;
         if (m_mainWindow.isVisible()) {
-            move(m_mainWindow.frameGeometry().topLeft());
+            m_placement->place(m_mainWindow.frameGeometry().topLeft());
+            // A Wayland compositor places windows itself: there the window is a dialog of the
+            // shown main window, so that it stands over it instead of beside it. Elsewhere it
+            // stays a window without an owner, with its own taskbar button.
+            if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+                winId();
+                windowHandle()->setTransientParent(m_mainWindow.windowHandle());
+            }
+        } else {
+            m_placement->place(pos());
         }
     }
     QWidget::setVisible(visible);
+}
+
+// Left minimised, the modal window would block the main window with nothing on the screen to
+// answer; a window manager that gives it a minimise button anyway sees it come back.
+void SettingsWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        QTimer::singleShot(0, this, [this] {
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            raise();
+            activateWindow();
+        });
+    }
 }
 
 void SettingsWindow::hideTabPages() {

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+class FirstPlacement;
 class OptionButton;
 class QGroupBox;
 class QLineEdit;
@@ -34,6 +35,7 @@ public:
 protected:
     // The window's key preview: sees every key before the focused control.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -45,6 +47,7 @@ private:
     ServerState& m_state;
     const QWidget& m_mainWindow;
     AdmissionEditor m_editor;
+    FirstPlacement* m_placement = nullptr;
     bool m_placed = false;
 
     QTabWidget* m_tabStrip = nullptr;

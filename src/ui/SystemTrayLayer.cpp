@@ -1,9 +1,43 @@
 #include "ui/SystemTrayLayer.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
 
-SystemTrayLayer::SystemTrayLayer(QObject* parent) : TrayLayer(parent), m_icon(this) {
+#include <cstdio>
+
+namespace {
+
+const QString kWatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString kWatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+bool statusNotifierHostRegistered() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kWatcherService)) {
+        return false;
+    }
+    QDBusInterface watcher(kWatcherService, kWatcherPath, kWatcherService, bus);
+    return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace
+
+SystemTrayLayer::Kind SystemTrayLayer::detectKind() {
+    if (statusNotifierHostRegistered()) {
+        return Kind::StatusNotifierItem;
+    }
+    return QSystemTrayIcon::isSystemTrayAvailable() ? Kind::XEmbed : Kind::None;
+}
+
+SystemTrayLayer::SystemTrayLayer(Kind kind, QObject* parent)
+    : TrayLayer(parent), m_kind(kind), m_icon(this) {
     connect(&m_icon, &QSystemTrayIcon::activated, this, &SystemTrayLayer::onActivated);
+    // Given before the icon shows: a panel reads the item's menu when the item appears. On an
+    // XEmbed tray Qt would pop a menu up itself on every right click, so it gets none there.
+    if (m_kind == Kind::StatusNotifierItem) {
+        m_icon.setContextMenu(&m_panelMenu);
+    }
 }
 
 void SystemTrayLayer::add(const QIcon& icon, const QString& tip) {
@@ -11,6 +45,12 @@ void SystemTrayLayer::add(const QIcon& icon, const QString& tip) {
         return;
     }
     m_added = true;
+    if (!isAvailable()) {
+        std::fputs(
+            "tavrik-server: this desktop has no notification area (tray); the window "
+            "minimises instead of hiding in it.\n",
+            stderr);
+    }
     m_icon.setIcon(icon);
     m_icon.setToolTip(tip);
     m_icon.show();
@@ -24,11 +64,36 @@ bool SystemTrayLayer::isAvailable() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-// A single click (Trigger) and the middle button mean nothing to the program.
+bool SystemTrayLayer::panelDrawsMenu() const {
+    return m_kind == Kind::StatusNotifierItem;
+}
+
+// The items stay the offered menu's own, so that a choice in the panel triggers them.
+void SystemTrayLayer::offerMenu(QMenu* menu) {
+    if (!panelDrawsMenu() || menu == m_offered) {
+        return;
+    }
+    m_offered = menu;
+    for (QAction* item : m_panelMenu.actions()) {
+        m_panelMenu.removeAction(item);
+    }
+    if (menu != nullptr) {
+        m_panelMenu.addActions(menu->actions());
+    }
+}
+
+// The icon's double-click: on an XEmbed tray the double-click itself, where the single click
+// before it means nothing; on a StatusNotifierItem panel its activation, a single click. The
+// middle button means nothing on either.
 void SystemTrayLayer::onActivated(QSystemTrayIcon::ActivationReason reason) {
     switch (reason) {
         case QSystemTrayIcon::DoubleClick:
             emit mouseMessage(kLeftDoubleClick, QCursor::pos());
+            break;
+        case QSystemTrayIcon::Trigger:
+            if (m_kind == Kind::StatusNotifierItem) {
+                emit mouseMessage(kLeftDoubleClick, QCursor::pos());
+            }
             break;
         case QSystemTrayIcon::Context:
             emit mouseMessage(kRightButtonDown, QCursor::pos());

@@ -4,6 +4,7 @@
 #include <QPoint>
 
 class QIcon;
+class QMenu;
 class QString;
 
 // The program's icon in the notification area. The desktop's tray is one implementation; the
@@ -25,6 +26,12 @@ public:
     virtual void remove() = 0;
     // There is a notification area that can show the icon.
     virtual bool isAvailable() const = 0;
+    // The panel draws the icon's menu itself, from the one it was offered, and the program must
+    // pop up none of its own (a StatusNotifierItem panel; an XEmbed tray draws nothing).
+    virtual bool panelDrawsMenu() const = 0;
+    // Offers `menu` to a panel that draws it; nullptr withdraws it. Nothing where the panel
+    // draws no menu.
+    virtual void offerMenu(QMenu* menu) = 0;
 
 signals:
     // A mouse action on the icon, with the pointer's position on the screen.

@@ -3,6 +3,7 @@
 #include "console/ConsoleProgram.h"
 #include "console/StandardDescriptors.h"
 #include "console/StartOptions.h"
+#include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
 #include "ui/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArguments.size());
     QApplication app(qtArgc, qtArgv.data());
+    DesktopIdentity::apply();
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
     // A second start brings the running program's window up and ends.

@@ -4,16 +4,18 @@
 A private network (unshare -n, loopback only) holds a private desktop: Xvfb, openbox and a real
 notification area (trayer). The operator opens the window from the tray icon, starts the server,
 clients on loopback join, are refused, chat and leave, the operator sends to a selected member,
-hides the window and closes it. Then the bytes each client received and the run log's lines are
-checked.
+hides the window and brings it back from the icon many times over, and closes it. Then the bytes
+each client received and the run log's lines are checked. Further runs edit the admission list in
+the settings window (also minimised from its title bar), end on a termination signal, and start at
+144 dpi.
 
     desktop_session.py BINARY      run the session (exit 77 when no network namespace is allowed)
 """
 
 import ctypes
 import os
-import random
 import re
+import select
 import shlex
 import shutil
 import signal
@@ -28,8 +30,9 @@ CAPTION = "Tavrik Server Edition 1.06"
 SERVER_PORT = 5000
 SERVER_ENTRY = f"Bob/127.0.0.1/{SERVER_PORT}"
 WAIT_SECONDS = 20.0
-# How long a menu and its choice may take before the choice is tried again.
-MENU_SECONDS = 5.0
+# Hides to the tray and shows from the icon in a row: a late answer of the window manager to one
+# of them shows up within a few.
+HIDE_SHOW_CYCLES = 30
 PR_SET_PDEATHSIG = 1
 
 
@@ -54,61 +57,29 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-class Desktop:
-    """Xvfb, a window manager and a tray, each ended by its pid."""
+class Session:
+    """The processes of one private desktop: one environment without the host's desktop (a
+    private runtime folder, the log folder as home), each process's output in the log folder,
+    each ended by its pid."""
 
-    def __init__(self, log_dir):
+    def __init__(self, log_dir, drop, **settings):
         self.log_dir = log_dir
         self.processes = []
         self.env = dict(os.environ)
-        for name in ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "SESSION_MANAGER"):
+        for name in drop + ("SESSION_MANAGER",):
             self.env.pop(name, None)
         runtime = tempfile.mkdtemp(prefix="runtime-", dir=log_dir)
         os.chmod(runtime, 0o700)
-        self.env.update(XDG_RUNTIME_DIR=runtime, QT_QPA_PLATFORM="xcb", LC_ALL="C.UTF-8",
-                        HOME=log_dir)
+        self.env.update(XDG_RUNTIME_DIR=runtime, LC_ALL="C.UTF-8", HOME=log_dir, **settings)
 
-    def start(self, name, argv, cwd=None):
+    def start(self, name, argv, cwd=None, pass_fds=()):
         log = open(os.path.join(self.log_dir, f"{name}.log"), "wb")
         process = subprocess.Popen(argv, cwd=cwd, env=self.env, stdout=log,
-                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent)
+                                   stderr=subprocess.STDOUT, preexec_fn=die_with_parent,
+                                   pass_fds=pass_fds)
         log.close()
         self.processes.append(process)
         return process
-
-    def run(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
-                              timeout=WAIT_SECONDS).stdout
-
-    def succeeds(self, *argv):
-        return subprocess.run(argv, env=self.env, capture_output=True,
-                              timeout=WAIT_SECONDS).returncode == 0
-
-    def open(self):
-        # A display number of its own; a number taken by another test is tried again.
-        for _ in range(20):
-            display = f":{random.randint(100, 30000)}"
-            number = display[1:]
-            if os.path.exists(f"/tmp/.X11-unix/X{number}") or os.path.exists(f"/tmp/.X{number}-lock"):
-                continue
-            self.env["DISPLAY"] = display
-            xvfb = self.start("xvfb", ["Xvfb", display, "-screen", "0", "1280x800x24",
-                                       "-nolisten", "tcp"])
-            try:
-                wait_for("Xvfb", lambda: xvfb.poll() is not None
-                         or self.succeeds("xdpyinfo"))
-            except Failure:
-                xvfb.poll() is None and xvfb.terminate()
-                continue
-            if xvfb.poll() is None:
-                break
-        else:
-            raise Failure("no display could be opened")
-        self.start("openbox", ["openbox"])
-        wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
-        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
-                              "pixel", "--width", "200", "--height", "32"])
-        wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
 
     def close(self):
         for process in reversed(self.processes):
@@ -119,6 +90,52 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
                     process.wait(timeout=5)
+
+
+class Desktop(Session):
+    """Xvfb, a window manager and a tray."""
+
+    def __init__(self, log_dir):
+        super().__init__(log_dir, ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"),
+                         QT_QPA_PLATFORM="xcb")
+
+    def run(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True,
+                              timeout=WAIT_SECONDS).stdout
+
+    def succeeds(self, *argv):
+        return subprocess.run(argv, env=self.env, capture_output=True,
+                              timeout=WAIT_SECONDS).returncode == 0
+
+    def open(self):
+        # Xvfb picks a free display number itself, through its lock file, and writes it once it
+        # accepts clients: two tests at the same moment never share a number. A server that
+        # resets when its last client leaves refuses connections meanwhile, so it never resets.
+        reader, writer = os.pipe()
+        xvfb = self.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0",
+                                   "1280x800x24", "-nolisten", "tcp"], pass_fds=(writer,))
+        os.close(writer)
+        with os.fdopen(reader) as announced:
+            if not select.select([announced], [], [], WAIT_SECONDS)[0]:
+                raise Failure("timed out waiting for Xvfb")
+            number = announced.readline().strip()
+        if not number or xvfb.poll() is not None:
+            raise Failure("Xvfb did not start")
+        self.env["DISPLAY"] = f":{number}"
+        self.start("openbox", ["openbox"])
+        wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
+        self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
+                              "pixel", "--width", "200", "--height", "32"])
+        wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
+
+    def screenshot(self):
+        """The whole screen into the log folder, where a display and ImageMagick are there."""
+        if not shutil.which("import") or "DISPLAY" not in self.env:
+            return False
+        shot = os.path.join(self.log_dir, "screen.png")
+        subprocess.run(["import", "-window", "root", shot], env=self.env, capture_output=True,
+                       timeout=WAIT_SECONDS)
+        return os.path.exists(shot)
 
     # Windows and input.
 
@@ -162,38 +179,32 @@ class Desktop:
 
     def frame_origin(self, window):
         """The top-left corner of the window's outer frame, on the screen."""
-        info = self.run("xwininfo", "-id", str(window))
-        left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
-        top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+        return self.frame(window)[:2]
+
+    def frame(self, window):
+        """Left, top, width and height of the window's outer frame, on the screen."""
+        left, top, width, height = self.geometry(window)
         extents = self.run("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
         frame = re.search(r"= (\d+), (\d+), (\d+), (\d+)", extents)
         if frame:
-            left -= int(frame.group(1))
-            top -= int(frame.group(3))
-        return left, top
+            sides = [int(side) for side in frame.groups()]
+            return (left - sides[0], top - sides[2], width + sides[0] + sides[1],
+                    height + sides[2] + sides[3])
+        return left, top, width, height
 
     def program_windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         "^tavrik-server$").split()
 
-    def choose_from_menu(self, item, pointing, chosen, attempts=3):
+    def choose_from_menu(self, item, pointing, chosen):
         """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the
-        menu's first item; gives what `chosen` gives once it took. On a loaded machine a menu
-        can fail to take its click: then, as a person would, close it and try again."""
-        for _ in range(attempts):
-            shown = set(self.program_windows())
-            self.run("xdotool", *pointing, "click", "3")
-            try:
-                menu = wait_for("the menu", lambda: set(self.program_windows()) - shown,
-                                MENU_SECONDS)
-                left, top, width, _ = self.geometry(int(min(menu)))
-                self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10),
-                         "click", "1")
-                return wait_for(item, chosen, MENU_SECONDS)
-            except Failure as failure:
-                print(f"{item}: {failure}; trying again", file=sys.stderr)
-                self.key("Escape")
-        raise Failure(f"{item} could not be chosen from the menu in {attempts} tries")
+        menu's first item; gives what `chosen` gives once it took."""
+        shown = set(self.program_windows())
+        self.run("xdotool", *pointing, "click", "3")
+        menu = wait_for("the menu", lambda: set(self.program_windows()) - shown)
+        left, top, width, _ = self.geometry(int(min(menu)))
+        self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10), "click", "1")
+        return wait_for(item, chosen)
 
     def geometry(self, window):
         """Left, top, width and height of a window on the screen."""
@@ -309,6 +320,20 @@ def start_server(desktop, icon):
     return wait_for("the started caption", lambda: desktop.visible_window(STARTED_CAPTION))
 
 
+def hide_and_show_cycles(desktop, window, icon):
+    """Ctrl+Q, then the double-click on the icon, over and over: each time the window comes back
+    normal and active."""
+    for cycle in range(1, HIDE_SHOW_CYCLES + 1):
+        desktop.key("ctrl+q")
+        wait_for(f"the window to hide ({cycle})", lambda: desktop.visible_window(STARTED_CAPTION)
+                 is None)
+        desktop.double_click(icon)
+        wait_for(f"the window back ({cycle})", lambda: desktop.visible_window(STARTED_CAPTION)
+                 == window)
+        wait_for(f"the window normal ({cycle})", lambda: desktop.wm_state(window) == "Normal")
+        wait_for(f"the window active ({cycle})", lambda: desktop.active_window() == window)
+
+
 def session(binary, work_dir, desktop):
     with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
         entries.write(admission_record("127.0.0.2"))
@@ -342,6 +367,7 @@ def session(binary, work_dir, desktop):
     desktop.type("Hi Ann")
     desktop.key("Return")
     ann.wait_for(4)
+    hide_and_show_cycles(desktop, window, icon)
 
     # Ctrl+Q hides the window; a datagram brings it back, still minimised, and the icon leaves
     # a window on the screen alone.
@@ -441,6 +467,12 @@ def admission_edit_session(binary, work_dir, desktop):
 
     eve.send("StartByte" + eve.entry)
     eve.wait_for(2)
+
+    # Minimised from its title bar (openbox gives it the button whatever the program asks), the
+    # modal window comes back: left minimised it would block the main window for good.
+    desktop.run("xdotool", "windowminimize", str(settings))
+    wait_for("the settings window back", lambda: desktop.visible_window("Setting") == settings
+             and desktop.wm_state(settings) == "Normal")
     desktop.run("wmctrl", "-i", "-c", hex(settings))
     wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
 
@@ -465,8 +497,12 @@ def termination_session(binary, work_dir, desktop):
     ann = Client("Ann", "127.0.0.2")
     ann.send("StartByte" + ann.entry)
     ann.wait_for(1)
-    # Joined in inform mode 1: the window is back, minimised in the taskbar.
+    # Joined in inform mode 1: the window is back, minimised in the taskbar. Without a taskbar
+    # the icon's menu is the way back: it opens over the minimised window too.
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
+    icon = desktop.tray_icon()
+    desktop.choose_from_menu("Window Show", ["mousemove", str(icon[0]), str(icon[1])],
+                             lambda: desktop.wm_state(window) == "Normal")
 
     server.send_signal(signal.SIGTERM)
     expect_end(server, "on SIGTERM")
@@ -477,10 +513,35 @@ def termination_session(binary, work_dir, desktop):
     ])
 
 
+# A start at 144 dpi, in a fourth run.
+
+def high_dpi_session(binary, work_dir, desktop):
+    """At 144 dpi the twip position would put most of the main window under the screen's lower
+    right edge: its whole frame stands on the screen instead."""
+    desktop.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                "Xft.dpi:\t144\n")
+    try:
+        server = desktop.start("tavrik-server-4", [binary], cwd=work_dir)
+        desktop.double_click(desktop.tray_icon())
+        window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
+        # First mapped where it would fit without a frame, it moves in once the window manager
+        # has framed it.
+        def whole_on_screen():
+            left, top, width, height = desktop.frame(window)
+            return left >= 0 and top >= 0 and left + width <= 1280 and top + height <= 800
+        wait_for("the whole frame on the screen", whole_on_screen)
+        expect("the window's width at 144 dpi", desktop.geometry(window)[2], 800)
+        desktop.run("wmctrl", "-i", "-c", hex(window))
+        expect_end(server, "when the window at 144 dpi was closed")
+    finally:
+        desktop.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+
+
 def all_sessions(binary, work_dir, desktop):
     session(binary, work_dir, desktop)
     admission_edit_session(binary, work_dir, desktop)
     termination_session(binary, work_dir, desktop)
+    high_dpi_session(binary, work_dir, desktop)
 
 
 # The start of every script that drives the program on this desktop.
@@ -514,17 +575,18 @@ def run_private_desktop_session(script, argv, usage, body, name, passed, private
         return 1
 
 
-def inside(binary, body, name, passed):
+def inside(binary, body, name, passed, make_desktop=Desktop):
+    """`body(binary, work_dir, desktop)` on a desktop that `make_desktop(log_dir)` makes."""
     log_dir = tempfile.mkdtemp(prefix=f"tavrik-{name}-")
     work_dir = os.path.join(log_dir, "work")
     os.mkdir(work_dir)
-    desktop = Desktop(log_dir)
+    desktop = make_desktop(log_dir)
     try:
         desktop.open()
         body(binary, work_dir, desktop)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
-        kept = "Logs and the last screen are" if screenshot(desktop, log_dir) else "Logs are"
+        kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
         print(f"{kept} in {log_dir}", file=sys.stderr)
         return 1
     finally:
@@ -533,16 +595,6 @@ def inside(binary, body, name, passed):
     if passed:
         print(passed)
     return 0
-
-
-def screenshot(desktop, log_dir):
-    """The whole screen into the log folder, where a display and ImageMagick are there."""
-    if not shutil.which("import") or "DISPLAY" not in desktop.env:
-        return False
-    shot = os.path.join(log_dir, "screen.png")
-    subprocess.run(["import", "-window", "root", shot], env=desktop.env, capture_output=True,
-                   timeout=WAIT_SECONDS)
-    return os.path.exists(shot)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,7 @@
+#include "ui/DesktopIdentity.h"
+#include "ui/FirstPlacement.h"
 #include "ui/Form1.h"
+#include "ui/ProgramIcon.h"
 #include "ui/SettingsWindow.h"
 #include "ui/SystemTrayLayer.h"
 #include "ui/TerminationSignals.h"
@@ -32,6 +35,7 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
@@ -40,9 +44,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -78,16 +85,22 @@ public:
             ++nullIcons;
         }
         iconSizes = icon.availableSizes();
+        iconName = icon.name();
     }
     void remove() override { removed = true; }
     bool isAvailable() const override { return available; }
+    bool panelDrawsMenu() const override { return drawsMenu; }
+    void offerMenu(QMenu* menu) override { offered = menu; }
 
     void report(int message) { emit mouseMessage(message, QPoint(100, 100)); }
 
     bool available = true;
+    bool drawsMenu = false;
+    QMenu* offered = nullptr;
     QStringList tips;
     int nullIcons = 0;
     QList<QSize> iconSizes;
+    QString iconName;
     bool removed = false;
 };
 
@@ -246,6 +259,8 @@ TEST_F(MainWindowTest, LoadStepLeavesTheWindowHiddenInTheTrayWithTheRunLogOpen) 
     EXPECT_EQ(tray.nullIcons, 0);
     EXPECT_TRUE(tray.iconSizes.contains(QSize(16, 16)));
     EXPECT_TRUE(tray.iconSizes.contains(QSize(32, 32)));
+    // Panels that draw theme icons find the installed one by this name.
+    EXPECT_EQ(tray.iconName, "tavrik-server");
     EXPECT_FALSE(window->windowIcon().isNull());
     EXPECT_EQ(window->chatServer().state().informMode, 1);
     EXPECT_EQ(window->chatServer().state().logLineNumber, 0);
@@ -319,6 +334,43 @@ INSTANTIATE_TEST_SUITE_P(
                     PlaceRow{"All", QRect(120, 960, 5295, 2295), ""},
                     PlaceRow{"UserList", QRect(5580, 120, 2295, 3180), ""}),
     RowName());
+
+struct PlacementRow {
+    const char* name;
+    QRect frame;
+    QPoint expected;
+};
+
+class KeptInside : public testing::TestWithParam<PlacementRow> {};
+
+// On a 1280 x 800 area whose panel takes the top 30 pixels.
+TEST_P(KeptInside, MovesTheFrameInNoFurtherThanNeeded) {
+    const PlacementRow& row = GetParam();
+    EXPECT_EQ(FirstPlacement::keptInside(row.frame, QRect(0, 30, 1280, 770)), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, KeptInside,
+    testing::Values(PlacementRow{"Fits", QRect(480, 485, 539, 250), QPoint(480, 485)},
+                    PlacementRow{"TouchesTheCorner", QRect(741, 550, 539, 250), QPoint(741, 550)},
+                    // 144 dpi: the twip position puts most of the frame off the screen.
+                    PlacementRow{"OffRightAndBottom", QRect(720, 728, 806, 370), QPoint(474, 430)},
+                    PlacementRow{"UnderThePanel", QRect(480, 10, 539, 250), QPoint(480, 30)},
+                    PlacementRow{"LeftOfTheScreen", QRect(-40, 100, 539, 250), QPoint(0, 100)},
+                    PlacementRow{"LargerThanTheArea", QRect(100, 100, 1400, 900), QPoint(0, 30)}),
+    RowName());
+
+TEST_F(MainWindowTest, EveryWindowAndBoxCarriesTheProgramsNamedIcon) {
+    DesktopIdentity::apply();
+    EXPECT_EQ(QApplication::windowIcon().name(), ProgramIcon::kThemeName);
+    EXPECT_EQ(QGuiApplication::desktopFileName(), ProgramIcon::kThemeName);
+    EXPECT_EQ(QCoreApplication::applicationName(), kCaption);
+    load();
+    openFromTray();
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Server Start"), QString(),
+                    QMessageBox::Ok);
+    EXPECT_EQ(box.windowIcon().name(), ProgramIcon::kThemeName);
+}
 
 // Start.
 
@@ -760,12 +812,15 @@ struct TrayRow {
     int message;
     bool shows;
     bool opensMenu;
+    // On a panel that draws the menu, the program pops up none of its own.
+    bool panelDrawsMenu = false;
 };
 
 class TrayMessage : public MainWindowTest, public testing::WithParamInterface<TrayRow> {};
 
 TEST_P(TrayMessage, AnswersOnlyWhileTheWindowIsHidden) {
     const TrayRow& row = GetParam();
+    tray.drawsMenu = row.panelDrawsMenu;
     load();
     if (row.before != Before::Hidden) {
         openFromTray();
@@ -812,7 +867,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TrayRow{"VisibleDoubleClick", Before::Visible, 515, false, false},
                     TrayRow{"VisibleRightDown", Before::Visible, 516, false, false},
                     TrayRow{"MinimisedDoubleClick", Before::Minimised, 515, false, false},
-                    TrayRow{"MinimisedRightDown", Before::Minimised, 516, false, false}),
+                    // Without a taskbar, the menu is the way back to a minimised window.
+                    TrayRow{"MinimisedRightDown", Before::Minimised, 516, false, true},
+                    TrayRow{"PanelHiddenRightDown", Before::Hidden, 516, false, false, true},
+                    TrayRow{"PanelMinimisedRightDown", Before::Minimised, 516, false, false, true},
+                    TrayRow{"PanelHiddenDoubleClick", Before::Hidden, 515, true, false, true}),
     RowName());
 
 TEST_F(MainWindowTest, WindowShowShowsTheWindowNormalAndHideDoesNothing) {
@@ -823,6 +882,50 @@ TEST_F(MainWindowTest, WindowShowShowsTheWindowNormalAndHideDoesNothing) {
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_EQ(quitCount, 0);
+}
+
+// A panel that draws the menu has it exactly while the right button would open it.
+TEST_F(MainWindowTest, OffersTheIconMenuWhileTheWindowIsHiddenOrMinimised) {
+    load();
+    auto* iconMenu = control<QMenu>("IconMenu");
+    EXPECT_EQ(tray.offered, iconMenu);
+    openFromTray();
+    EXPECT_EQ(tray.offered, nullptr);
+    window->showMinimized();
+    EXPECT_EQ(tray.offered, iconMenu);
+    control<QAction>("WShow")->trigger();
+    EXPECT_EQ(tray.offered, nullptr);
+    press(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(tray.offered, iconMenu);
+}
+
+// Just after Ctrl+Q the window system has yet to take the focus from the hidden window, and Qt
+// closes every pop-up when the program turns inactive: the icon menu waits for that, a moment at
+// most (the test platform never deactivates).
+TEST_F(MainWindowTest, IconMenuWaitsForTheDeactivationThatFollowsAHide) {
+    load();
+    openFromTray();
+    auto* iconMenu = control<QMenu>("IconMenu");
+    press(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_EQ(QGuiApplication::focusWindow(), window->windowHandle());
+    tray.report(TrayLayer::kRightButtonDown);
+    EXPECT_FALSE(iconMenu->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return iconMenu->isVisible(); }));
+    EXPECT_EQ(iconMenu->pos(), QPoint(100, 100));
+    iconMenu->hide();
+}
+
+TEST_F(MainWindowTest, HideTakesAMinimisedWindowToTheTray) {
+    load();
+    openFromTray();
+    window->showMinimized();
+    control<QAction>("WHide")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(tray.tips, (QStringList{kCaption, kCaption}));
+    // Back from the tray, normal.
+    tray.report(TrayLayer::kLeftDoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
 }
 
 TEST_F(MainWindowTest, DoubleClickWhileTheSettingsWindowIsOpenDoesNothing) {
@@ -879,6 +982,81 @@ TEST_F(MainWindowTest, SystemTrayKeepsTheIconAndTipOfTheFirstAdd) {
     ASSERT_EQ(reported.size(), 2);
     EXPECT_EQ(reported[0][0].toInt(), 515);
     EXPECT_EQ(reported[1][0].toInt(), 516);
+}
+
+struct ActivationRow {
+    const char* name;
+    SystemTrayLayer::Kind kind;
+    QSystemTrayIcon::ActivationReason reason;
+    int message;  // 0: none
+};
+
+class TrayActivation : public testing::TestWithParam<ActivationRow> {};
+
+// An XEmbed tray reports a double-click after the single click; a StatusNotifierItem panel
+// sends only the activation, its single click.
+TEST_P(TrayActivation, ReportsTheDoubleClickAndTheRightButtonByTheKindOfTray) {
+    const ActivationRow& row = GetParam();
+    SystemTrayLayer layer(row.kind);
+    QSignalSpy reported(&layer, &TrayLayer::mouseMessage);
+    emit layer.findChild<QSystemTrayIcon*>()->activated(row.reason);
+    ASSERT_EQ(reported.size(), row.message != 0 ? 1 : 0);
+    if (row.message != 0) {
+        EXPECT_EQ(reported[0][0].toInt(), row.message);
+    }
+}
+
+using Kind = SystemTrayLayer::Kind;
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, TrayActivation,
+    testing::Values(
+        ActivationRow{"XEmbedClick", Kind::XEmbed, QSystemTrayIcon::Trigger, 0},
+        ActivationRow{"XEmbedDoubleClick", Kind::XEmbed, QSystemTrayIcon::DoubleClick, 515},
+        ActivationRow{"XEmbedContext", Kind::XEmbed, QSystemTrayIcon::Context, 516},
+        ActivationRow{"XEmbedMiddle", Kind::XEmbed, QSystemTrayIcon::MiddleClick, 0},
+        ActivationRow{"PanelActivate", Kind::StatusNotifierItem, QSystemTrayIcon::Trigger, 515},
+        ActivationRow{"PanelContextMenu", Kind::StatusNotifierItem, QSystemTrayIcon::Context, 516},
+        ActivationRow{"PanelSecondary", Kind::StatusNotifierItem, QSystemTrayIcon::MiddleClick, 0}),
+    RowName());
+
+TEST(SystemTrayMenu, APanelGetsTheOfferedItemsAndAnXEmbedTrayNoMenu) {
+    QMenu offered;
+    offered.addAction(QStringLiteral("Window Show"));
+    offered.addAction(QStringLiteral("End"));
+
+    SystemTrayLayer panel(Kind::StatusNotifierItem);
+    const QMenu* drawn = panel.findChild<QSystemTrayIcon*>()->contextMenu();
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_TRUE(panel.panelDrawsMenu());
+    EXPECT_TRUE(drawn->actions().isEmpty());
+    panel.offerMenu(&offered);
+    EXPECT_EQ(drawn->actions(), offered.actions());
+    panel.offerMenu(nullptr);
+    EXPECT_TRUE(drawn->actions().isEmpty());
+    EXPECT_EQ(offered.actions().size(), 2);
+
+    SystemTrayLayer tray(Kind::XEmbed);
+    tray.offerMenu(&offered);
+    EXPECT_FALSE(tray.panelDrawsMenu());
+    EXPECT_EQ(tray.findChild<QSystemTrayIcon*>()->contextMenu(), nullptr);
+}
+
+// The test platform has no tray.
+TEST(SystemTrayMenu, WithoutATraySaysSoOnceOnStandardError) {
+    SystemTrayLayer layer(Kind::None);
+    ASSERT_FALSE(layer.isAvailable());
+    QTemporaryFile captured;
+    ASSERT_TRUE(captured.open());
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(captured.handle(), STDERR_FILENO);
+    layer.add(QIcon(), kCaption);
+    layer.add(QIcon(), kCaption);
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    ASSERT_TRUE(captured.seek(0));
+    EXPECT_EQ(captured.readAll().count("no notification area"), 1);
 }
 
 // The pop-up menu.

@@ -5,6 +5,7 @@
 #include "core/ServerState.h"
 
 #include "AdmissionRecordBytes.h"
+#include "EventLoop.h"
 #include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
@@ -276,6 +277,14 @@ TEST_F(SettingsWindowTest, MeetsTheTopLeftCornerOfAVisibleMainWindow) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
     open();
     EXPECT_EQ(window->frameGeometry().topLeft(), mainWindow.frameGeometry().topLeft());
+}
+
+// Left minimised, the modal window would block the main window with nothing to answer.
+TEST_F(SettingsWindowTest, MinimisedComesBack) {
+    open();
+    window->showMinimized();
+    EXPECT_TRUE(waitUntil([&] { return !window->isMinimized(); }));
+    EXPECT_TRUE(window->isVisible());
 }
 
 // The launcher's window is modal: the test acts from inside its loop.
