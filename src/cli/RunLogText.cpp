@@ -1,20 +1,28 @@
 #include "cli/RunLogText.h"
 
 #include "console/ConsoleText.h"
+#include "log/RunLog.h"
 #include "text/Cp932.h"
+#include "text/RegularFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
+
+#include <fcntl.h>
 
 namespace RunLogText {
 
 Result<qint16> latestRun(const QDir& directory) {
-    QFile counter(directory.filePath(QStringLiteral("Log.ZQV")));
-    if (!counter.exists()) {
+    const QString path = directory.filePath(RunLog::counterFileName());
+    if (!QFileInfo::exists(path)) {
         return Result<qint16>::failure(QStringLiteral("no run yet in %1").arg(directory.path()));
     }
-    if (!counter.open(QIODevice::ReadOnly)) {
-        return Result<qint16>::failure(counter.errorString());
+    // Read as the server reads it: never through a link, never blocked by a FIFO.
+    QFile counter;
+    if (const Outcome opened = RegularFile::open(counter, path, O_RDONLY, QIODevice::ReadOnly);
+        !opened.ok()) {
+        return Result<qint16>::failure(opened.reason());
     }
     const QByteArray bytes = counter.read(2);
     if (bytes.size() < 2) {
@@ -25,11 +33,12 @@ Result<qint16> latestRun(const QDir& directory) {
 }
 
 Result<QString> read(const QDir& directory, qint16 run) {
-    // The run log's own name for the file of a run.
-    QFile log(directory.filePath(QStringLiteral("Log%1.Log").arg(run)));
-    if (!log.open(QIODevice::ReadOnly)) {
+    const QString path = directory.filePath(RunLog::logFileName(run));
+    QFile log;
+    if (const Outcome opened = RegularFile::open(log, path, O_RDONLY, QIODevice::ReadOnly);
+        !opened.ok()) {
         return Result<QString>::failure(
-            QStringLiteral("can not read %1: %2").arg(log.fileName(), log.errorString()));
+            QStringLiteral("can not read %1: %2").arg(path, opened.reason()));
     }
     QStringList lines = Cp932::decode(log.readAll()).split(QStringLiteral("\r\n"));
     // The last line break ends the last line and starts none.

@@ -37,10 +37,6 @@ qint16 nextRunNumber(qint16 number) {
     return number == kLastRunNumber ? qint16(1) : qint16(number + 1);
 }
 
-QString logFileNameFor(qint16 number) {
-    return QStringLiteral("Log") + QString::number(number) + QStringLiteral(".Log");
-}
-
 // A short write is retried, so that a failure comes with the system's reason.
 Outcome writeAll(QFile& file, QByteArrayView bytes) {
     for (qint64 written = 0; written < bytes.size();) {
@@ -148,7 +144,15 @@ void RunLog::closeRunLog() {
 }
 
 QString RunLog::logFileName() const {
-    return logFileNameFor(m_runNumber);
+    return logFileName(m_runNumber);
+}
+
+QString RunLog::logFileName(qint16 run) {
+    return QStringLiteral("Log") + QString::number(run) + QStringLiteral(".Log");
+}
+
+QString RunLog::counterFileName() {
+    return kCounterFileName;
 }
 
 Outcome RunLog::raiseCounter() {
@@ -182,7 +186,7 @@ Outcome RunLog::chooseRunNumber() {
     }
     qint16 number = nextRunNumber(qFromLittleEndian<qint16>(stored));
     // An earlier run's log is never emptied: the run takes the next number whose log is free.
-    for (int tried = 1; isTaken(m_directory.filePath(logFileNameFor(number))); ++tried) {
+    for (int tried = 1; isTaken(m_directory.filePath(logFileName(number))); ++tried) {
         if (tried == kRunNumbers) {
             return Outcome::failure(QStringLiteral("every run number already has its log file"));
         }

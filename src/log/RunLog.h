@@ -44,6 +44,9 @@ public:
     qint16 runNumber() const { return m_runNumber; }
     // The name of this run's log file ("Log42.Log").
     QString logFileName() const;
+    // The same for any run, and the run counter's name: for readers of the files.
+    static QString logFileName(qint16 run);
+    static QString counterFileName();
 
 private:
     Outcome raiseCounter();
