@@ -3,8 +3,8 @@
 #include "client/ClientSocket.h"
 #include "client/ExitStatus.h"
 #include "client/LineInput.h"
-#include "client/QuitSignals.h"
 #include "net/LocalAddress.h"
+#include "text/TerminationSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
-    // Before any thread exists, so that every thread leaves these signals to the signalfd.
-    QuitSignals::blockQuitSignals();
     QCoreApplication app(argc, argv);
     QFile output;
     QFile errors;
@@ -38,10 +36,10 @@ int main(int argc, char** argv) {
         {options.handle, options.address.isEmpty() ? findLocalAddress() : options.address,
          options.port, options.serverAddress, options.serverPort});
     LineInput input(STDIN_FILENO);
-    QuitSignals quitSignals;
+    TerminationSignals termination;
     QObject::connect(&input, &LineInput::line, &client, &ChatClient::handleLine);
     QObject::connect(&input, &LineInput::ended, &client, &ChatClient::endOfInput);
-    QObject::connect(&quitSignals, &QuitSignals::received, &client, &ChatClient::leave);
+    QObject::connect(&termination, &TerminationSignals::received, &client, &ChatClient::leave);
     QObject::connect(&client, &ChatClient::finished, &app, &QCoreApplication::exit,
                      Qt::QueuedConnection);
     QMetaObject::invokeMethod(&client, &ChatClient::start, Qt::QueuedConnection);

@@ -3,11 +3,11 @@
 #include "console/ConsoleProgram.h"
 #include "console/StandardDescriptors.h"
 #include "console/StartOptions.h"
+#include "text/TerminationSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
 #include "ui/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
-#include "ui/TerminationSignals.h"
 
 #include <QApplication>
 #include <QDir>

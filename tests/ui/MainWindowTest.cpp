@@ -1,10 +1,10 @@
+#include "text/TerminationSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/FirstPlacement.h"
 #include "ui/Form1.h"
 #include "ui/ProgramIcon.h"
 #include "ui/SettingsWindow.h"
 #include "ui/SystemTrayLayer.h"
-#include "ui/TerminationSignals.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/TrayLayer.h"
 

@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // Turns the signals TERM, INT and HUP into a Qt signal on the event thread, through a socket
-// pair that the signal handler writes one byte into. One instance per program.
+// pair that the signal handler writes one byte into. One instance per program; both programs
+// (the server and the client) use it, so it lives at the bottom of the libraries.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

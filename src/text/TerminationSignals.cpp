@@ -1,4 +1,4 @@
-#include "ui/TerminationSignals.h"
+#include "text/TerminationSignals.h"
 
 #include <QSocketNotifier>
 #include <QtGlobal>
