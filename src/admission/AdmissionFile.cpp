@@ -23,8 +23,9 @@ constexpr char kSeparatorLive = '/';
 constexpr char kSeparatorDeleted = ' ';
 
 // Reads the first `size` bytes of the file into `buffer`, creating the file empty when it is
-// missing; gives the number of bytes read. The file is closed again on return.
-Result<qint64> readFile(const QString& path, char* buffer, qint64 size) {
+// missing (unless `create` says no: then it reads as empty); gives the number of bytes read. The
+// file is closed again on return.
+Result<qint64> readFile(const QString& path, char* buffer, qint64 size, bool create = true) {
     QFile file;
     // Read-only when it exists, so that a write-protected list can still be looked up.
     const Outcome opened =
@@ -32,6 +33,9 @@ Result<qint64> readFile(const QString& path, char* buffer, qint64 size) {
     if (!opened.ok()) {
         if (QFileInfo::exists(path)) {
             return Result<qint64>::failure(opened.reason());
+        }
+        if (!create) {
+            return Result<qint64>::of(0);
         }
         const Outcome created = RegularFile::open(file, path, O_RDWR | O_CREAT,
                                                   QIODevice::ReadWrite | QIODevice::Unbuffered);
@@ -101,6 +105,36 @@ Result<AdmissionLookup> AdmissionFile::SearchIP(ServerView& view, const QString&
                        "Of Entry.ZQV ."),
         QStringLiteral("Caution"));
     return Result<AdmissionLookup>::of({kFileFull, kFileFull});
+}
+
+Result<QList<ListedAddress>> AdmissionFile::listAddresses() const {
+    using List = QList<ListedAddress>;
+    std::array<char, kFileLimit> records;
+    const Result<qint64> read = readFile(filePath(), records.data(), kFileLimit, false);
+    if (!read.ok()) {
+        return Result<List>::failure(read.reason());
+    }
+    // A short last record reads with zero bytes in place of the missing ones.
+    const qint64 length = read.value();
+    const qint64 recordEnd =
+        std::min(kFileLimit, (length + kRecordSize - 1) / kRecordSize * kRecordSize);
+    std::memset(records.data() + length, 0, static_cast<size_t>(recordEnd - length));
+    List listed;
+    for (qint64 at = 0; at < recordEnd; at += kRecordSize) {
+        const char* record = records.data() + at;
+        const qint16 number = qFromLittleEndian<qint16>(record);
+        if (number == 0) {
+            break;
+        }
+        if (number != kDeletedRecord) {
+            QString address = Cp932::decode(QByteArrayView(record + 2, kAddressSize));
+            while (address.endsWith(' ')) {
+                address.chop(1);
+            }
+            listed.append({int(at / kRecordSize + 1), address});
+        }
+    }
+    return Result<List>::of(listed);
 }
 
 Outcome AdmissionFile::writeRecord(int position, const AdmissionRecord& record) const {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QList>
 #include <QString>
 
 class ServerView;
@@ -24,6 +25,13 @@ struct AdmissionRecord {
     static AdmissionRecord deleted();
 };
 
+// One live record, as the listing shows it.
+struct ListedAddress {
+    int recordNumber = 0;
+    // The stored field with its filling spaces taken off; spaces in front stay.
+    QString address;
+};
+
 // The admission file "Entry.ZQV": headerless 18-byte records, at most 998. Never held open:
 // every operation opens and closes it, and returns a failure with the system's reason. A link, a
 // FIFO or anything else that is not a plain file in its place is such a failure.
@@ -41,6 +49,10 @@ public:
 
     // Looks `address` up; shows the "Caution" box through `view` when the file is full.
     Result<AdmissionLookup> SearchIP(ServerView& view, const QString& address) const;
+    // The live records, in order: those a lookup can match, from record 1 up to the first empty
+    // record. Read as the lookup reads the file, but never creating it (a missing file lists
+    // nothing).
+    Result<QList<ListedAddress>> listAddresses() const;
     // Writes `record` at `position` (1 to 998), overwriting or extending the file.
     Outcome writeRecord(int position, const AdmissionRecord& record) const;
 

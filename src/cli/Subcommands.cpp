@@ -4,7 +4,6 @@
 #include "cli/RunLogText.h"
 #include "cli/TerminalEncoding.h"
 #include "console/AdmissionChange.h"
-#include "console/AdmissionListing.h"
 #include "console/ConsoleText.h"
 #include "console/StartOptions.h"
 
@@ -17,7 +16,7 @@ public:
         : m_directory(directory), m_encoding(encoding), m_out(out), m_err(err) {}
 
     int entries() {
-        const Result<QList<ListedAddress>> listed = readAdmissionList(AdmissionFile(m_directory));
+        const Result<QList<ListedAddress>> listed = AdmissionFile(m_directory).listAddresses();
         if (!listed.ok()) {
             return complain(QStringLiteral("can not read Entry.ZQV: %1").arg(listed.reason()));
         }

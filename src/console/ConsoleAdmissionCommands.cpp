@@ -1,7 +1,6 @@
 #include "console/ConsoleAdmissionCommands.h"
 
 #include "admission/AdmissionFile.h"
-#include "console/AdmissionListing.h"
 #include "net/LocalAddress.h"
 
 ConsoleAdmissionCommands::ConsoleAdmissionCommands(const AdmissionFile& file,
@@ -9,7 +8,7 @@ ConsoleAdmissionCommands::ConsoleAdmissionCommands(const AdmissionFile& file,
     : m_file(file), m_change(file, std::move(show)) {}
 
 QStringList ConsoleAdmissionCommands::entries() const {
-    const Result<QList<ListedAddress>> listed = readAdmissionList(m_file);
+    const Result<QList<ListedAddress>> listed = m_file.listAddresses();
     if (!listed.ok()) {
         return {QStringLiteral("Can not read %1 : %2").arg(m_file.filePath(), listed.reason())};
     }

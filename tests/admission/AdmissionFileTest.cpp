@@ -303,6 +303,14 @@ TEST_F(AdmissionFileFixture, LinkedFileLeavesItsTargetAlone) {
     EXPECT_TRUE(view.boxes.empty());
 }
 
+// The listing reads the file as the lookup does: a FIFO in its place is refused, not waited on.
+TEST_F(AdmissionFileFixture, ListingRefusesAFifo) {
+    ASSERT_EQ(mkfifo(qPrintable(entryPath()), 0644), 0);
+    const Result<QList<ListedAddress>> listed = file.listAddresses();
+    EXPECT_FALSE(listed.ok());
+    EXPECT_EQ(listed.reason(), QStringLiteral("it is a FIFO, not a file"));
+}
+
 TEST_F(AdmissionFileFixture, FileIsClosedOnEveryPath) {
     writeFile(entryPath(), records(998));
     const int before = openDescriptors();
