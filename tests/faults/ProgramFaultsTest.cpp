@@ -222,8 +222,8 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
                   .arg(9 - numbers.size()));
 }
 
-// Killed outright in the middle of a flood: the log holds whole lines only, every one of them
-// numbered in order.
+// Killed outright in the middle of a flood: the log holds whole lines, every one of them numbered
+// in order, but for a last line that a page boundary may cut.
 TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
     start();
     std::atomic<bool> flooding = true;
@@ -242,8 +242,20 @@ TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
     ASSERT_TRUE(grown);
     ASSERT_TRUE(m_program.process.waitForFinished());
 
-    const QByteArray bytes = readFile(log);
-    ASSERT_TRUE(bytes.endsWith("\r\n")) << bytes.right(80).toStdString();
+    QByteArray bytes = readFile(log);
+    // The kernel may stop a write that the kill interrupts where a page of the file ends (a
+    // killable wait for the disk's write-back sits there): a line that crosses a page boundary
+    // can be cut at it, no line before it, and nowhere else.
+    const qsizetype wholeEnd = bytes.lastIndexOf("\r\n") + 2;
+    if (wholeEnd < bytes.size()) {
+        EXPECT_EQ(bytes.size() % ::sysconf(_SC_PAGESIZE), 0)
+            << "cut " << bytes.size() - wholeEnd << " bytes into its last line";
+        // It is the beginning of the next line.
+        const QByteArray next = QByteArray::number(bytes.left(wholeEnd).count('\n') + 1) + ' ';
+        const QByteArray cut = bytes.mid(wholeEnd);
+        EXPECT_TRUE(cut.startsWith(next) || next.startsWith(cut)) << cut.left(40).toStdString();
+        bytes.truncate(wholeEnd);
+    }
     const QRegularExpression wholeLine(QStringLiteral("^(\\d+) \\S+ \\S+ ([a-z])+\r$"));
     QList<QByteArray> lines = bytes.split('\n');
     lines.removeLast();
