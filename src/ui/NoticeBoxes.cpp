@@ -26,11 +26,6 @@ void NoticeBoxes::show(const QString& text, const QString& title, QWidget* paren
     box->show();
 }
 
-QMessageBox* NoticeBoxes::openBox(const QString& title) const {
-    const auto found = m_open.find(title);
-    return found == m_open.end() ? nullptr : found->second.box.data();
-}
-
 QString NoticeBoxes::repeatLine(int repeats) {
     return repeats == 1 ? QStringLiteral("And 1 More Time Since This Box Opened .")
                         : QStringLiteral("And %1 More Times Since This Box Opened .").arg(repeats);

@@ -21,8 +21,6 @@ public:
 
     // `text` as the box shows it; `parent` as for the program's other boxes.
     void show(const QString& text, const QString& title, QWidget* parent);
-    // The open box of `title`, or null.
-    QMessageBox* openBox(const QString& title) const;
 
     // The line under the text of a box that came `repeats` more times while it was open.
     static QString repeatLine(int repeats);
