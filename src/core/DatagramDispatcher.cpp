@@ -140,6 +140,7 @@ void DatagramDispatcher::finishArrivals() {
     // Inside a handling (a box it raised is open) nothing can be handled without re-entering it.
     if (!m_busy) {
         m_busy = true;
+        m_endpoint.collectReceived();
         const qint64 received = m_endpoint.queuedCount();
         QElapsedTimer drain;
         drain.start();

@@ -318,6 +318,10 @@ DropCounts UdpEndpoint::drops() const {
     return {m_queue.droppedFull(), m_kernelDrops.load()};
 }
 
+void UdpEndpoint::collectReceived() {
+    endReceiver();
+}
+
 qint64 UdpEndpoint::stopReceiving() {
     endReceiver();
     qint64 discarded = m_queue.discardAll() + (m_reading.count() - m_readingNext);
@@ -349,16 +353,21 @@ void UdpEndpoint::receive() {
             }
             return;
         }
-        if (waiting[1].revents != 0) {
-            return;
-        }
-        for (int count = 0; (count = buffers->receive(m_socket)) > 0;) {
-            buffers->collect(count, batch, kernelDrops);
+        // Asked to end, it first queues what the kernel still holds: a sender handed that over
+        // before the end, so it counts as received.
+        const bool ending = waiting[1].revents != 0;
+        for (qint64 count = 0, swept = 0;
+             (!ending || swept < kMostSweptDatagrams) && (count = buffers->receive(m_socket)) > 0;
+             swept += count) {
+            buffers->collect(int(count), batch, kernelDrops);
             m_kernelDrops.store(kernelDrops);
             if (m_queue.push(batch)) {
                 QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals,
                                           Qt::QueuedConnection);
             }
+        }
+        if (ending) {
+            return;
         }
         // A drop that no arrival will report is told as if something had arrived.
         if (noteKernelDrops()) {

@@ -73,6 +73,9 @@ public:
     // reaches this.
     qint64 queuedCount() const { return m_queue.pushedTotal(); }
     qint64 takenCount() const { return m_queue.takenTotal(); }
+    // The end begins: the receiving thread stops, after it has queued what the kernel's buffer
+    // still held, so that everything received before the end can be handled.
+    void collectReceived();
     // Ends the receiving for good: what still waits, in the queue or in the kernel's buffer, is
     // thrown away; returns how many datagrams that was.
     qint64 stopReceiving();

@@ -85,4 +85,19 @@ TEST_F(ShutdownDrainTest, WhatWasReceivedIsHandledBeforeTheNotices) {
     EXPECT_TRUE(texts[3].startsWith(QStringLiteral("Cy Accessed This Server .")));
 }
 
+// Datagrams a sender handed over just before the end may still sit in the kernel's buffer, where
+// the receiving thread has not looked yet: they were received all the same, and are handled.
+TEST_F(ShutdownDrainTest, WhatTheKernelStillHoldsAtTheEndIsHandledToo) {
+    UdpClient cy(QStringLiteral("127.0.0.3"));
+    for (int i = 1; i <= 50; ++i) {
+        cy.send(QStringLiteral("last %1").arg(i), serverPort());
+    }
+    server->onWindowClose();
+
+    const QStringList texts = logTexts();
+    ASSERT_EQ(texts.size(), 50) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.first(), QStringLiteral("last 1"));
+    EXPECT_EQ(texts.last(), QStringLiteral("last 50"));
+}
+
 }  // namespace
