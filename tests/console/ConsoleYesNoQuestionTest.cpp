@@ -1,3 +1,4 @@
+#include "InputPipe.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "console/ClosableInput.h"
@@ -13,8 +14,6 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 namespace {
 
 // The question on a pipe for its input and a buffer for its output. Should an answer never be
@@ -22,8 +21,8 @@ namespace {
 class ConsoleYesNoQuestionTest : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(::pipe(m_pipe), 0);
-        m_input = std::make_unique<ConsoleInput>(m_pipe[0]);
+        ASSERT_TRUE(m_pipe.isOpen());
+        m_input = std::make_unique<ConsoleInput>(m_pipe.readFd());
         m_closable = std::make_unique<ClosableInput>(*m_input);
         ASSERT_TRUE(m_output.open(QIODevice::ReadWrite));
         m_lines = std::make_unique<ConsoleLineWriter>(m_output, *m_input);
@@ -36,32 +35,14 @@ protected:
         m_guard.start(5000);
     }
 
-    void TearDown() override {
-        m_question.reset();
-        m_lines.reset();
-        m_closable.reset();
-        m_input.reset();
-        endInput();
-        ::close(m_pipe[0]);
-    }
-
-    void type(const QString& line) {
-        const QByteArray bytes = (line + '\n').toUtf8();
-        ASSERT_EQ(::write(m_pipe[1], bytes.constData(), bytes.size()), bytes.size());
-    }
-
-    void endInput() {
-        if (m_pipe[1] >= 0) {
-            ::close(m_pipe[1]);
-            m_pipe[1] = -1;
-        }
-    }
+    void type(const QString& line) { m_pipe.type(line); }
+    void endInput() { m_pipe.end(); }
 
     bool ask() { return m_question->ask(QStringLiteral("Do You End ?"), QStringLiteral("Q")); }
 
     QString output() const { return QString::fromUtf8(m_output.data()); }
 
-    int m_pipe[2] = {-1, -1};
+    InputPipe m_pipe;
     std::unique_ptr<ConsoleInput> m_input;
     std::unique_ptr<ClosableInput> m_closable;
     QBuffer m_output;
