@@ -1,5 +1,6 @@
 #include "AdmissionFileBytes.h"
 #include "EventLoop.h"
+#include "InputPipe.h"
 #include "QtPrinters.h"
 #include "UdpClient.h"
 #include "console/ConsoleFrontEnd.h"
@@ -18,8 +19,6 @@
 #include <functional>
 #include <memory>
 
-#include <unistd.h>
-
 namespace {
 
 // The console front end on a pipe for its input and a buffer for its output, with the endpoint
@@ -32,8 +31,8 @@ protected:
         ASSERT_TRUE(entries.open(QIODevice::WriteOnly));
         entries.write(admissionFileBytes({QStringLiteral("127.0.0.2")}));
         entries.close();
-        ASSERT_EQ(::pipe(m_pipe), 0);
-        m_input = std::make_unique<ConsoleInput>(m_pipe[0]);
+        ASSERT_TRUE(m_pipe.isOpen());
+        m_input = std::make_unique<ConsoleInput>(m_pipe.readFd());
         ASSERT_TRUE(m_output.open(QIODevice::ReadWrite));
         ASSERT_TRUE(m_errors.open(QIODevice::ReadWrite));
         QObject::connect(&m_output, &QBuffer::bytesWritten, [this] { runScript(); });
@@ -42,8 +41,6 @@ protected:
     void TearDown() override {
         m_frontEnd.reset();
         m_input.reset();
-        endInput();
-        ::close(m_pipe[0]);
     }
 
     void create(std::optional<QString> handle, std::optional<QString> port,
@@ -61,17 +58,8 @@ protected:
         ASSERT_TRUE(expect(QStringLiteral("[Server Start] This Server Starts .\n")));
     }
 
-    void type(const QString& line) {
-        const QByteArray bytes = (line + '\n').toUtf8();
-        ASSERT_EQ(::write(m_pipe[1], bytes.constData(), bytes.size()), bytes.size());
-    }
-
-    void endInput() {
-        if (m_pipe[1] >= 0) {
-            ::close(m_pipe[1]);
-            m_pipe[1] = -1;
-        }
-    }
+    void type(const QString& line) { m_pipe.type(line); }
+    void endInput() { m_pipe.end(); }
 
     // Waits until `text` appears in the output behind everything expected before.
     bool expect(const QString& text) {
@@ -148,7 +136,7 @@ protected:
     };
 
     QTemporaryDir m_dir;
-    int m_pipe[2] = {-1, -1};
+    InputPipe m_pipe;
     std::unique_ptr<ConsoleInput> m_input;
     QBuffer m_output;
     QBuffer m_errors;

@@ -1,0 +1,73 @@
+#include "console/ConsoleLineWriter.h"
+
+#include "console/ConsoleInput.h"
+#include "console/ConsoleText.h"
+
+namespace {
+
+// A transcript line that looks like one of the console's own gets its mark.
+QByteArray linesOf(const QString& text, const QString& prefix, bool transcript = false) {
+    QString out;
+    out.reserve(text.size() + prefix.size() + 1);
+    ConsoleText::forEachLine(text, [&](QStringView line) {
+        out += prefix;
+        if (transcript && VisibleText::needsMark(line)) {
+            out += VisibleText::kMark;
+        }
+        VisibleText::appendPrintable(out, line);
+        out += '\n';
+    });
+    return out.toUtf8();
+}
+
+}  // namespace
+
+ConsoleLineWriter::ConsoleLineWriter(QIODevice& output, const ConsoleInput& input)
+    : m_output(output), m_input(input) {}
+
+QByteArray ConsoleLineWriter::boxLines(const QString& text, const QString& title) {
+    return linesOf(text, boxPrefix(title));
+}
+
+QString ConsoleLineWriter::boxPrefix(const QString& title) {
+    return '[' + title + QStringLiteral("] ");
+}
+
+void ConsoleLineWriter::transcript(const QString& text) {
+    m_output.write(linesOf(text, QString(), true));
+}
+
+void ConsoleLineWriter::caption(const QString& text) {
+    write(text, QStringLiteral("== "));
+}
+
+void ConsoleLineWriter::box(const QString& text, const QString& title) {
+    m_output.write(boxLines(text, title));
+}
+
+void ConsoleLineWriter::note(const QString& text) {
+    write(text, QStringLiteral("-- "));
+}
+
+void ConsoleLineWriter::write(const QString& text, const QString& prefix) {
+    m_output.write(linesOf(text, prefix));
+}
+
+void ConsoleLineWriter::prompt(const QString& text) {
+    m_output.write(ConsoleText::printable(text).toUtf8());
+}
+
+void ConsoleLineWriter::echoAnswer(const QString& answer) {
+    if (!m_input.isTerminal()) {
+        write(answer);
+    }
+}
+
+QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QString& box) {
+    if (text.size() <= limit) {
+        return text;
+    }
+    const QString cut = text.left(limit);
+    note(QStringLiteral("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
+    return cut;
+}

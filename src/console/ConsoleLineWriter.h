@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+class ConsoleInput;
+
+// The console's output lines:
+//   transcript lines as they are ("| " in front of one that begins like the lines below);
+//   "[Title] text" for each line of a box;  "== caption" when the caption changes;
+//   "-- text" for the console's own answers.
+class ConsoleLineWriter {
+public:
+    // `input` tells whether a terminal echoes what the operator types.
+    ConsoleLineWriter(QIODevice& output, const ConsoleInput& input);
+
+    // The lines of a box, for a device of their own.
+    static QByteArray boxLines(const QString& text, const QString& title);
+    static QString boxPrefix(const QString& title);
+
+    void transcript(const QString& text);
+    void caption(const QString& text);
+    void box(const QString& text, const QString& title);
+    void note(const QString& text);
+    // Lines as they are, or each behind `prefix`.
+    void write(const QString& text, const QString& prefix = QString());
+    // Text without a line break, for the answer to follow.
+    void prompt(const QString& text);
+    // Ends the prompt's line where no terminal has echoed the answer, so the output reads as the
+    // operator saw it.
+    void echoAnswer(const QString& answer);
+    // The text cut to what the window's box takes; the operator is told of a cut.
+    QString fitToBox(const QString& text, int limit, const QString& box);
+
+private:
+    QIODevice& m_output;
+    const ConsoleInput& m_input;
+};

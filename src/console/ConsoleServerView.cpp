@@ -1,0 +1,46 @@
+#include "console/ConsoleServerView.h"
+
+#include "console/ConsoleLineWriter.h"
+#include "console/ConsoleYesNoQuestion.h"
+
+ConsoleServerView::ConsoleServerView(ConsoleLineWriter& lines, ConsoleYesNoQuestion& question,
+                                     QIODevice* errorsUntilRunning, std::function<void()> onEnd)
+    : m_lines(lines),
+      m_question(question),
+      m_errorsUntilRunning(errorsUntilRunning),
+      m_onEnd(std::move(onEnd)) {}
+
+void ConsoleServerView::appendTranscript(const QString& text) {
+    m_lines.transcript(text);
+}
+
+void ConsoleServerView::setCaption(const QString& text) {
+    m_caption = text;
+    m_lines.caption(text);
+}
+
+void ConsoleServerView::setStartedState() {
+    m_stage = Stage::Running;
+}
+
+void ConsoleServerView::showInformation(const QString& text, const QString& title) {
+    ++m_boxCount;
+    if (m_errorsUntilRunning && !isRunning()) {
+        m_errorsUntilRunning->write(ConsoleLineWriter::boxLines(text, title));
+        return;
+    }
+    m_lines.box(text, title);
+}
+
+bool ConsoleServerView::askYesNo(const QString& text, const QString& title) {
+    ++m_boxCount;
+    return m_question.ask(text, title);
+}
+
+void ConsoleServerView::endProgram() {
+    if (hasEnded()) {
+        return;
+    }
+    m_stage = Stage::Ended;
+    m_onEnd();
+}
