@@ -14,11 +14,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -30,12 +28,6 @@ constexpr int kNameLength = 10;
 constexpr int kMessageLength = 50;
 constexpr Qt::KeyboardModifiers kShiftState =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-// A line break in the texts is CR LF; the box shows it, and any lone CR or LF, as one break.
-QString boxText(QString text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
-    return text.replace(lineBreak, QStringLiteral("\n"));
-}
 
 void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
@@ -79,6 +71,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
       m_ws1(localAddress),
       m_chatServer(*this, m_ws1, workingDirectory),
       m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
+      m_boxes(*this),
       m_placement(*this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -243,30 +236,15 @@ void Form1::bringForward() {
 }
 
 void Form1::showInformation(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, boxParent());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    waitForBox(box);
+    m_boxes.showInformation(text, title);
 }
 
 void Form1::showNotice(const QString& text, const QString& title) {
-    m_notices.show(boxText(text), title, boxParent());
+    m_boxes.showNotice(text, title);
 }
 
 bool Form1::askYesNo(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Information, title, boxText(text),
-                    QMessageBox::Yes | QMessageBox::No, boxParent());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setDefaultButton(QMessageBox::Yes);
-    return waitForBox(box) == QMessageBox::Yes;
-}
-
-int Form1::waitForBox(QMessageBox& box) {
-    m_waitingBoxes.push_back(&box);
-    const int answer = box.exec();
-    m_waitingBoxes.pop_back();
-    return answer;
+    return m_boxes.askYesNo(text, title);
 }
 
 // The run log's two files are the only ones the program holds open. Stopping the event loops
@@ -344,9 +322,7 @@ void Form1::runCloseHandling() {
     });
     if (!ranNow) {
         // Nobody may be there to answer: the handling must come back for the ending to follow.
-        for (QMessageBox* box : m_waitingBoxes) {
-            box->close();
-        }
+        m_boxes.closeWaiting();
     }
 }
 
@@ -433,12 +409,6 @@ void Form1::requestFocus() {
         return;
     }
     activateWindow();
-}
-
-// A box stands over the main window while that is on the screen; otherwise it is a window of
-// its own, which no window manager hides along with a minimised or hidden main window.
-QWidget* Form1::boxParent() {
-    return isVisible() && !isMinimized() ? this : nullptr;
 }
 
 // Visible and normal, without the focus and without looking at the settings window. Shown in

@@ -4,10 +4,10 @@
 #include "core/ServerView.h"
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
-#include "ui/NoticeBoxes.h"
 #include "ui/SettingsLauncher.h"
 #include "ui/SettledPopup.h"
 #include "ui/TranscriptFeed.h"
+#include "ui/WindowBoxes.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -15,14 +15,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
 class QItemSelection;
 class QKeyEvent;
 class QLineEdit;
 class QListView;
 class QMenu;
-class QMessageBox;
 class QPlainTextEdit;
 class QPushButton;
 class TrayLayer;
@@ -93,9 +91,6 @@ private:
     void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
     // Activates the window unless a modal window holds the input.
     void requestFocus();
-    QWidget* boxParent();
-    // Runs a box that waits for its answer; the answer.
-    int waitForBox(QMessageBox& box);
     void WShow_Click();
     // The icon menu opens on the right button while the window is hidden or minimised.
     bool iconMenuOpens() const;
@@ -107,9 +102,7 @@ private:
     UdpEndpoint m_ws1;
     ChatServer m_chatServer;
     SettingsLauncher m_settings;
-    NoticeBoxes m_notices;
-    // The boxes waiting for their answer, the innermost last.
-    std::vector<QMessageBox*> m_waitingBoxes;
+    WindowBoxes m_boxes;
     FirstPlacement m_placement;
     bool m_ended = false;
 
