@@ -8,14 +8,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QItemSelection>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -24,33 +21,8 @@
 namespace {
 
 const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
-constexpr int kNameLength = 10;
-constexpr int kMessageLength = 50;
 constexpr Qt::KeyboardModifiers kShiftState =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(geometry);
-}
-
-QLineEdit* makeTextBox(int maxLength, const char* name, QRect geometry, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton* makeButton(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
 
 QAction* makeItem(QMenu* menu, const QString& caption, const char* name) {
     QAction* item = menu->addAction(caption);
@@ -69,6 +41,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
       m_quitProgram(std::move(quitProgram)),
       m_icon(ProgramIcon::programIcon()),
       m_ws1(localAddress),
+      m_controls(*this),
       m_chatServer(*this, m_ws1, workingDirectory),
       m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
       m_boxes(*this),
@@ -83,11 +56,15 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Twips::size(7995, 3375));
     m_placement.place(Twips::point(7200, 7275));
-    createControls();
+    m_controls.showRoster(m_chatServer.roster());
+    installEventFilter(this);
+    for (QWidget* control : findChildren<QWidget*>()) {
+        control->installEventFilter(this);
+    }
     createMenus();
 
-    connect(m_cmdSet, &QPushButton::clicked, this, &Form1::startServer);
-    connect(m_cmdGo, &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
+    connect(m_controls.cmdSet(), &QPushButton::clicked, this, &Form1::startServer);
+    connect(m_controls.cmdGo(), &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
     connect(&m_tray, &TrayLayer::mouseMessage, this, &Form1::Form_MouseMove);
 
     loadStep();
@@ -95,51 +72,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
 
 // The roster list goes before the roster it shows, so that no late selection change reaches it.
 Form1::~Form1() {
-    delete m_userList;
-}
-
-void Form1::createControls() {
-    makeLabel(QStringLiteral("Handle Name"), "Label5", Twips::rect(120, 180, 1035, 195), this);
-    m_handle = makeTextBox(kNameLength, "Handle", Twips::rect(1200, 120, 1215, 270), this);
-    makeLabel(QStringLiteral("Server Port"), "Label1", Twips::rect(2460, 180, 1035, 195), this);
-    m_serverPort = makeTextBox(kNameLength, "ServerPort", Twips::rect(3540, 120, 1215, 270), this);
-    m_cmdSet = makeButton(QStringLiteral("Set"), "CmdSet", Twips::rect(4860, 120, 555, 255), this);
-    makeLabel(QStringLiteral("Send String"), "Label4", Twips::rect(120, 600, 1035, 195), this);
-    m_strings = makeTextBox(kMessageLength, "Strings", Twips::rect(1200, 540, 3555, 270), this);
-    m_cmdGo = makeButton(QStringLiteral("Go"), "CmdGo", Twips::rect(4860, 540, 555, 255), this);
-
-    m_all = new QPlainTextEdit(this);
-    m_all->setObjectName(QStringLiteral("All"));
-    m_all->setGeometry(Twips::rect(120, 960, 5295, 2295));
-    m_all->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Tab moves on along the tab order here too, as in every other control.
-    m_all->setTabChangesFocus(true);
-    m_all->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_all->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_transcript = new TranscriptFeed(
-        *m_all, [this] { return isVisible(); }, this);
-
-    m_userList = new QListView(this);
-    m_userList->setObjectName(QStringLiteral("UserList"));
-    m_userList->setGeometry(Twips::rect(5580, 120, 2295, 3180));
-    m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_userList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_userList->setUniformItemSizes(true);
-    m_userList->setModel(&m_chatServer.roster());
-    connect(m_userList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Form1::syncSelection);
-
-    setTabOrder(m_handle, m_serverPort);
-    setTabOrder(m_serverPort, m_cmdSet);
-    setTabOrder(m_cmdSet, m_strings);
-    setTabOrder(m_strings, m_cmdGo);
-    setTabOrder(m_cmdGo, m_all);
-    setTabOrder(m_all, m_userList);
-
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->installEventFilter(this);
-    }
+    delete m_controls.userList();
 }
 
 // The pop-up menus are windows of their own: Enter must still choose their items, so they get
@@ -167,37 +100,30 @@ void Form1::createMenus() {
 
 void Form1::loadStep() {
     // WS1 is a UDP socket from its creation on.
-    for (QWidget* control : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
-            control->setEnabled(false);
-        }
-    }
+    m_controls.setLoadedState();
     m_chatServer.state() = ServerState{};
-    m_cmdGo->setEnabled(false);
-    m_handle->setEnabled(true);
-    m_serverPort->setEnabled(true);
     hideToTray();
     m_chatServer.openRunLog();
 }
 
 QString Form1::handleText() const {
-    return m_handle->text();
+    return m_controls.handle()->text();
 }
 
 QString Form1::portText() const {
-    return m_serverPort->text();
+    return m_controls.serverPort()->text();
 }
 
 QString Form1::messageText() const {
-    return m_strings->text();
+    return m_controls.strings()->text();
 }
 
 void Form1::clearMessage() {
-    m_strings->clear();
+    m_controls.strings()->clear();
 }
 
 void Form1::appendTranscript(const QString& text) {
-    m_transcript->append(text);
+    m_controls.transcript().append(text);
 }
 
 QString Form1::caption() const {
@@ -209,17 +135,11 @@ void Form1::setCaption(const QString& text) {
 }
 
 void Form1::setStartedState() {
-    m_handle->setEnabled(false);
-    m_serverPort->setEnabled(false);
-    m_cmdSet->setEnabled(false);
-    m_strings->setEnabled(true);
-    m_userList->setEnabled(true);
-    m_cmdGo->setEnabled(true);
-    m_all->setEnabled(true);
+    m_controls.setStartedState();
 }
 
 void Form1::focusMessage() {
-    m_strings->setFocus();
+    m_controls.strings()->setFocus();
 }
 
 // Called for every datagram in inform mode 1: a window that is already in front costs nothing.
@@ -337,11 +257,11 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
 // beeps; every other key goes on to the focused control.
 bool Form1::previewKey(const QObject* watched, const QKeyEvent& key) {
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        if (watched == m_handle) {
-            m_serverPort->setFocus();
-        } else if (watched == m_serverPort) {
+        if (watched == m_controls.handle()) {
+            m_controls.serverPort()->setFocus();
+        } else if (watched == m_controls.serverPort()) {
             startServer();
-        } else if (watched == m_strings) {
+        } else if (watched == m_controls.strings()) {
             m_chatServer.sendChat();
         }
         return true;
@@ -368,7 +288,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
 // What came while the window was hidden goes in now.
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_transcript->windowShown();
+    m_controls.transcript().windowShown();
     offerIconMenu();
 }
 
@@ -392,16 +312,6 @@ void Form1::closeEvent(QCloseEvent* event) {
 
 void Form1::startServer() {
     m_chatServer.startServer();
-}
-
-void Form1::syncSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-    Roster& roster = m_chatServer.roster();
-    for (const QModelIndex& index : deselected.indexes()) {
-        roster.setSelected(index.row(), false);
-    }
-    for (const QModelIndex& index : selected.indexes()) {
-        roster.setSelected(index.row(), true);
-    }
 }
 
 void Form1::requestFocus() {

@@ -4,6 +4,7 @@
 #include "core/ServerView.h"
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
+#include "ui/Form1Controls.h"
 #include "ui/SettingsLauncher.h"
 #include "ui/SettledPopup.h"
 #include "ui/TranscriptFeed.h"
@@ -16,13 +17,8 @@
 
 #include <functional>
 
-class QItemSelection;
 class QKeyEvent;
-class QLineEdit;
-class QListView;
 class QMenu;
-class QPlainTextEdit;
-class QPushButton;
 class TrayLayer;
 
 // The main window `Form1`: the operator's controls, the endpoint `WS1`, and the chat core they
@@ -83,12 +79,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createControls();
     void createMenus();
     void loadStep();
     bool previewKey(const QObject* watched, const QKeyEvent& key);
     void startServer();
-    void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
     // Activates the window unless a modal window holds the input.
     void requestFocus();
     void WShow_Click();
@@ -100,20 +94,13 @@ private:
     std::function<void()> m_quitProgram;
     QIcon m_icon;
     UdpEndpoint m_ws1;
+    Form1Controls m_controls;
     ChatServer m_chatServer;
     SettingsLauncher m_settings;
     WindowBoxes m_boxes;
     FirstPlacement m_placement;
     bool m_ended = false;
 
-    QLineEdit* m_handle = nullptr;
-    QLineEdit* m_serverPort = nullptr;
-    QPushButton* m_cmdSet = nullptr;
-    QLineEdit* m_strings = nullptr;
-    QPushButton* m_cmdGo = nullptr;
-    QPlainTextEdit* m_all = nullptr;
-    TranscriptFeed* m_transcript = nullptr;
-    QListView* m_userList = nullptr;
     QMenu* m_menu = nullptr;
     QMenu* m_iconMenu = nullptr;
     SettledPopup* m_iconMenuPopup = nullptr;
