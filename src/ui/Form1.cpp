@@ -8,27 +8,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
-constexpr Qt::KeyboardModifiers kShiftState =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-QAction* makeItem(QMenu* menu, const QString& caption, const char* name) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
-}
 
 }  // namespace
 
@@ -45,7 +34,9 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
       m_chatServer(*this, m_ws1, workingDirectory),
       m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
       m_boxes(*this),
-      m_placement(*this) {
+      m_placement(*this),
+      m_keyPreview(*this, m_controls),
+      m_menus(*this, m_settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(m_icon);
@@ -57,13 +48,9 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     setFixedSize(Twips::size(7995, 3375));
     m_placement.place(Twips::point(7200, 7275));
     m_controls.showRoster(m_chatServer.roster());
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->installEventFilter(this);
-    }
-    createMenus();
 
-    connect(m_controls.cmdSet(), &QPushButton::clicked, this, &Form1::startServer);
+    connect(m_controls.cmdSet(), &QPushButton::clicked, this,
+            [this] { m_chatServer.startServer(); });
     connect(m_controls.cmdGo(), &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
     connect(&m_tray, &TrayLayer::mouseMessage, this, &Form1::Form_MouseMove);
 
@@ -73,29 +60,6 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
 // The roster list goes before the roster it shows, so that no late selection change reaches it.
 Form1::~Form1() {
     delete m_controls.userList();
-}
-
-// The pop-up menus are windows of their own: Enter must still choose their items, so they get
-// no key preview.
-void Form1::createMenus() {
-    m_menu = new QMenu(QStringLiteral("PopMenu"), this);
-    m_menu->setObjectName(QStringLiteral("Menu"));
-    connect(makeItem(m_menu, QStringLiteral("Setting"), "Setting"), &QAction::triggered, this,
-            [this] { m_settings.openSettings(); });
-
-    m_iconMenu = new QMenu(QStringLiteral("IconMenu"), this);
-    m_iconMenu->setObjectName(QStringLiteral("IconMenu"));
-    m_iconMenuPopup = new SettledPopup(*m_iconMenu);
-    connect(makeItem(m_iconMenu, QStringLiteral("Window Show"), "WShow"), &QAction::triggered, this,
-            &Form1::WShow_Click);
-    connect(makeItem(m_iconMenu, QStringLiteral("Setting"), "WSetting"), &QAction::triggered, this,
-            [this] { m_settings.openSettings(); });
-    // Opened over a minimised window, the menu's Hide takes it to the tray; over a hidden one it
-    // changes nothing.
-    connect(makeItem(m_iconMenu, QStringLiteral("Hide"), "WHide"), &QAction::triggered, this,
-            &Form1::hideToTray);
-    connect(makeItem(m_iconMenu, QStringLiteral("End"), "WEnd"), &QAction::triggered, this,
-            [this] { m_chatServer.endServer(); });
 }
 
 void Form1::loadStep() {
@@ -215,7 +179,7 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
         case TrayLayer::kRightButtonDown:
             // A panel that draws the menu has it already, offered while it opens.
             if (iconMenuOpens() && !m_tray.panelDrawsMenu()) {
-                m_iconMenuPopup->popup(pointer);
+                m_menus.popupIconMenu(pointer);
             }
             break;
         default:
@@ -228,7 +192,7 @@ bool Form1::iconMenuOpens() const {
 }
 
 void Form1::offerIconMenu() {
-    m_tray.offerMenu(iconMenuOpens() ? m_iconMenu : nullptr);
+    m_tray.offerMenu(iconMenuOpens() ? m_menus.iconMenu() : nullptr);
 }
 
 void Form1::runCloseHandling() {
@@ -246,41 +210,10 @@ void Form1::runCloseHandling() {
     }
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        return previewKey(watched, *static_cast<QKeyEvent*>(event));
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// True swallows the key. Enter never reaches a control, so no box gets a line break and none
-// beeps; every other key goes on to the focused control.
-bool Form1::previewKey(const QObject* watched, const QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        if (watched == m_controls.handle()) {
-            m_controls.serverPort()->setFocus();
-        } else if (watched == m_controls.serverPort()) {
-            startServer();
-        } else if (watched == m_controls.strings()) {
-            m_chatServer.sendChat();
-        }
-        return true;
-    }
-    // A key the focused control leaves alone comes here again for the window itself: only the
-    // first delivery counts. The window's focus child stays known while it is hidden.
-    const QWidget* focused = focusWidget();
-    const bool firstDelivery = watched == (focused != nullptr ? focused : this);
-    if (key.key() == Qt::Key_Q && (key.modifiers() & kShiftState) == Qt::ControlModifier &&
-        firstDelivery) {
-        hideToTray();
-    }
-    return false;
-}
-
 void Form1::mousePressEvent(QMouseEvent* event) {
     // Only the window's free surface: every control keeps its own right-click behaviour.
     if (event->button() == Qt::RightButton && childAt(event->position().toPoint()) == nullptr) {
-        m_menu->popup(event->globalPosition().toPoint());
+        m_menus.popupMenu(event->globalPosition().toPoint());
     }
     QWidget::mousePressEvent(event);
 }
@@ -308,10 +241,6 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::closeEvent(QCloseEvent* event) {
     runCloseHandling();
     event->accept();
-}
-
-void Form1::startServer() {
-    m_chatServer.startServer();
 }
 
 void Form1::requestFocus() {

@@ -5,6 +5,8 @@
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
 #include "ui/Form1Controls.h"
+#include "ui/Form1KeyPreview.h"
+#include "ui/Form1Menus.h"
 #include "ui/SettingsLauncher.h"
 #include "ui/SettledPopup.h"
 #include "ui/TranscriptFeed.h"
@@ -17,8 +19,6 @@
 
 #include <functional>
 
-class QKeyEvent;
-class QMenu;
 class TrayLayer;
 
 // The main window `Form1`: the operator's controls, the endpoint `WS1`, and the chat core they
@@ -66,12 +66,12 @@ public:
     // follows once the handling has returned.
     void runCloseHandling();
     bool hasEnded() const { return m_ended; }
+    // The icon menu's Window Show.
+    void WShow_Click();
 
     ChatServer& chatServer() { return m_chatServer; }
 
 protected:
-    // The window's key preview: sees every key before the focused control.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -79,13 +79,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createMenus();
     void loadStep();
-    bool previewKey(const QObject* watched, const QKeyEvent& key);
-    void startServer();
     // Activates the window unless a modal window holds the input.
     void requestFocus();
-    void WShow_Click();
     // The icon menu opens on the right button while the window is hidden or minimised.
     bool iconMenuOpens() const;
     void offerIconMenu();
@@ -101,7 +97,6 @@ private:
     FirstPlacement m_placement;
     bool m_ended = false;
 
-    QMenu* m_menu = nullptr;
-    QMenu* m_iconMenu = nullptr;
-    SettledPopup* m_iconMenuPopup = nullptr;
+    Form1KeyPreview m_keyPreview;
+    Form1Menus m_menus;
 };
