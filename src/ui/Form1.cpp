@@ -5,10 +5,9 @@
 #include "ui/TrayLayer.h"
 #include "ui/Twips.h"
 #include "ui/UiFont.h"
+#include "ui/WindowFocus.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -21,20 +20,22 @@ const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
 
 }  // namespace
 
+// The controls go before the key preview, which they must have, and the menus after it.
 Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()> quitProgram,
              const QHostAddress& localAddress)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       m_tray(tray),
-      m_quitProgram(std::move(quitProgram)),
       m_icon(ProgramIcon::programIcon()),
       m_ws1(localAddress),
-      m_controls(*this),
-      m_chatServer(*this, m_ws1, workingDirectory),
-      m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
-      m_boxes(*this),
       m_placement(*this),
+      m_controls(*this),
+      m_boxes(*this),
+      m_view(*this, m_controls, m_boxes, m_ending),
+      m_chatServer(m_view, m_ws1, workingDirectory),
+      m_ending(m_chatServer, m_tray, m_boxes, std::move(quitProgram)),
+      m_settings(m_chatServer.state(), m_view, m_chatServer.admissionFile(), *this),
       m_keyPreview(*this, m_controls),
       m_menus(*this, m_settings) {
     setObjectName(QStringLiteral("Form1"));
@@ -70,81 +71,8 @@ void Form1::loadStep() {
     m_chatServer.openRunLog();
 }
 
-QString Form1::handleText() const {
-    return m_controls.handle()->text();
-}
-
-QString Form1::portText() const {
-    return m_controls.serverPort()->text();
-}
-
-QString Form1::messageText() const {
-    return m_controls.strings()->text();
-}
-
-void Form1::clearMessage() {
-    m_controls.strings()->clear();
-}
-
-void Form1::appendTranscript(const QString& text) {
-    m_controls.transcript().append(text);
-}
-
-QString Form1::caption() const {
-    return windowTitle();
-}
-
-void Form1::setCaption(const QString& text) {
-    setWindowTitle(text);
-}
-
-void Form1::setStartedState() {
-    m_controls.setStartedState();
-}
-
-void Form1::focusMessage() {
-    m_controls.strings()->setFocus();
-}
-
-// Called for every datagram in inform mode 1: a window that is already in front costs nothing.
-void Form1::bringForward() {
-    if (isVisible() && isActiveWindow()) {
-        return;
-    }
-    if (!isVisible()) {
-        // Shown in the state it has: a window hidden to the tray comes back minimised (and the
-        // icon's menu still leads back from there).
-        show();
-    }
-    requestFocus();
-}
-
-void Form1::showInformation(const QString& text, const QString& title) {
-    m_boxes.showInformation(text, title);
-}
-
-void Form1::showNotice(const QString& text, const QString& title) {
-    m_boxes.showNotice(text, title);
-}
-
-bool Form1::askYesNo(const QString& text, const QString& title) {
-    return m_boxes.askYesNo(text, title);
-}
-
-// The run log's two files are the only ones the program holds open. Stopping the event loops
-// also ends every box and the settings window that may be open below this call.
-void Form1::endProgram() {
-    if (m_ended) {
-        return;
-    }
-    m_ended = true;
-    m_chatServer.runLog().closeRunLog();
-    m_tray.remove();
-    m_quitProgram();
-}
-
 void Form1::hideToTray() {
-    m_tray.add(m_icon, caption());
+    m_tray.add(m_icon, windowTitle());
     if (!m_tray.isAvailable()) {
         // Hidden with no icon to bring it back, the window could never be reached or ended.
         showMinimized();
@@ -162,7 +90,7 @@ void Form1::showFromTray() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    requestFocus();
+    WindowFocus::request(*this);
 }
 
 // Over the visible window a mouse message is mere movement. A minimised window is left to its
@@ -187,27 +115,19 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
     }
 }
 
+// Visible and normal, without the focus and without looking at the settings window. Shown in
+// the normal state straight away: the window manager focuses a minimised window it restores.
+void Form1::WShow_Click() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 bool Form1::iconMenuOpens() const {
     return !isVisible() || isMinimized();
 }
 
 void Form1::offerIconMenu() {
     m_tray.offerMenu(iconMenuOpens() ? m_menus.iconMenu() : nullptr);
-}
-
-void Form1::runCloseHandling() {
-    if (m_ended) {
-        return;
-    }
-    const bool ranNow = m_chatServer.requestClose([this] {
-        if (!m_ended) {
-            m_chatServer.onWindowClose();
-        }
-    });
-    if (!ranNow) {
-        // Nobody may be there to answer: the handling must come back for the ending to follow.
-        m_boxes.closeWaiting();
-    }
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
@@ -241,18 +161,4 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::closeEvent(QCloseEvent* event) {
     runCloseHandling();
     event->accept();
-}
-
-void Form1::requestFocus() {
-    if (QApplication::activeModalWidget() != nullptr) {
-        return;
-    }
-    activateWindow();
-}
-
-// Visible and normal, without the focus and without looking at the settings window. Shown in
-// the normal state straight away: the window manager focuses a minimised window it restores.
-void Form1::WShow_Click() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
 }
