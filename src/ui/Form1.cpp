@@ -20,7 +20,8 @@ const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
 
 }  // namespace
 
-// The controls go before the key preview, which they must have, and the menus after it.
+// The key preview takes the controls there are when it is made: the controls come before it,
+// the menus, which must not have it, after.
 Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()> quitProgram,
              const QHostAddress& localAddress)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
