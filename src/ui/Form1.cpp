@@ -5,81 +5,40 @@
 #include "ui/TrayLayer.h"
 #include "ui/Twips.h"
 #include "ui/UiFont.h"
+#include "ui/WindowFocus.h"
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QItemSelection>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListView>
-#include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 
-#include <algorithm>
 #include <utility>
 
 namespace {
 
 const QString kCaption = QStringLiteral("Tavrik Server Edition 1.06");
-constexpr int kNameLength = 10;
-constexpr int kMessageLength = 50;
-constexpr Qt::KeyboardModifiers kShiftState =
-    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
-
-// A line break in the texts is CR LF; the box shows it, and any lone CR or LF, as one break.
-QString boxText(QString text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n\r|\r|\n"));
-    return text.replace(lineBreak, QStringLiteral("\n"));
-}
-
-void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(geometry);
-}
-
-QLineEdit* makeTextBox(int maxLength, const char* name, QRect geometry, QWidget* parent) {
-    auto* box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setMaxLength(maxLength);
-    box->setGeometry(geometry);
-    return box;
-}
-
-QPushButton* makeButton(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
-QAction* makeItem(QMenu* menu, const QString& caption, const char* name) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
-}
 
 }  // namespace
 
+// The key preview takes the controls there are when it is made: the controls come before it,
+// the menus, which must not have it, after.
 Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()> quitProgram,
              const QHostAddress& localAddress)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint),
       m_tray(tray),
-      m_quitProgram(std::move(quitProgram)),
       m_icon(ProgramIcon::programIcon()),
       m_ws1(localAddress),
-      m_chatServer(*this, m_ws1, workingDirectory),
-      m_settings(m_chatServer.state(), *this, m_chatServer.admissionFile(), *this),
-      m_placement(*this) {
+      m_placement(*this),
+      m_controls(*this),
+      m_boxes(*this),
+      m_view(*this, m_controls, m_boxes, m_ending),
+      m_chatServer(m_view, m_ws1, workingDirectory),
+      m_ending(m_chatServer, m_tray, m_boxes, std::move(quitProgram)),
+      m_settings(m_chatServer.state(), m_view, m_chatServer.admissionFile(), *this),
+      m_keyPreview(*this, m_controls),
+      m_menus(*this, m_settings) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setWindowIcon(m_icon);
@@ -90,11 +49,11 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFixedSize(Twips::size(7995, 3375));
     m_placement.place(Twips::point(7200, 7275));
-    createControls();
-    createMenus();
+    m_controls.showRoster(m_chatServer.roster());
 
-    connect(m_cmdSet, &QPushButton::clicked, this, &Form1::startServer);
-    connect(m_cmdGo, &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
+    connect(m_controls.cmdSet(), &QPushButton::clicked, this,
+            [this] { m_chatServer.startServer(); });
+    connect(m_controls.cmdGo(), &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
     connect(&m_tray, &TrayLayer::mouseMessage, this, &Form1::Form_MouseMove);
 
     loadStep();
@@ -102,187 +61,19 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
 
 // The roster list goes before the roster it shows, so that no late selection change reaches it.
 Form1::~Form1() {
-    delete m_userList;
-}
-
-void Form1::createControls() {
-    makeLabel(QStringLiteral("Handle Name"), "Label5", Twips::rect(120, 180, 1035, 195), this);
-    m_handle = makeTextBox(kNameLength, "Handle", Twips::rect(1200, 120, 1215, 270), this);
-    makeLabel(QStringLiteral("Server Port"), "Label1", Twips::rect(2460, 180, 1035, 195), this);
-    m_serverPort = makeTextBox(kNameLength, "ServerPort", Twips::rect(3540, 120, 1215, 270), this);
-    m_cmdSet = makeButton(QStringLiteral("Set"), "CmdSet", Twips::rect(4860, 120, 555, 255), this);
-    makeLabel(QStringLiteral("Send String"), "Label4", Twips::rect(120, 600, 1035, 195), this);
-    m_strings = makeTextBox(kMessageLength, "Strings", Twips::rect(1200, 540, 3555, 270), this);
-    m_cmdGo = makeButton(QStringLiteral("Go"), "CmdGo", Twips::rect(4860, 540, 555, 255), this);
-
-    m_all = new QPlainTextEdit(this);
-    m_all->setObjectName(QStringLiteral("All"));
-    m_all->setGeometry(Twips::rect(120, 960, 5295, 2295));
-    m_all->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Tab moves on along the tab order here too, as in every other control.
-    m_all->setTabChangesFocus(true);
-    m_all->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_all->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_transcript = new TranscriptFeed(
-        *m_all, [this] { return isVisible(); }, this);
-
-    m_userList = new QListView(this);
-    m_userList->setObjectName(QStringLiteral("UserList"));
-    m_userList->setGeometry(Twips::rect(5580, 120, 2295, 3180));
-    m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_userList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_userList->setUniformItemSizes(true);
-    m_userList->setModel(&m_chatServer.roster());
-    connect(m_userList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &Form1::syncSelection);
-
-    setTabOrder(m_handle, m_serverPort);
-    setTabOrder(m_serverPort, m_cmdSet);
-    setTabOrder(m_cmdSet, m_strings);
-    setTabOrder(m_strings, m_cmdGo);
-    setTabOrder(m_cmdGo, m_all);
-    setTabOrder(m_all, m_userList);
-
-    installEventFilter(this);
-    for (QWidget* control : findChildren<QWidget*>()) {
-        control->installEventFilter(this);
-    }
-}
-
-// The pop-up menus are windows of their own: Enter must still choose their items, so they get
-// no key preview.
-void Form1::createMenus() {
-    m_menu = new QMenu(QStringLiteral("PopMenu"), this);
-    m_menu->setObjectName(QStringLiteral("Menu"));
-    connect(makeItem(m_menu, QStringLiteral("Setting"), "Setting"), &QAction::triggered, this,
-            [this] { m_settings.openSettings(); });
-
-    m_iconMenu = new QMenu(QStringLiteral("IconMenu"), this);
-    m_iconMenu->setObjectName(QStringLiteral("IconMenu"));
-    m_iconMenuPopup = new SettledPopup(*m_iconMenu);
-    connect(makeItem(m_iconMenu, QStringLiteral("Window Show"), "WShow"), &QAction::triggered, this,
-            &Form1::WShow_Click);
-    connect(makeItem(m_iconMenu, QStringLiteral("Setting"), "WSetting"), &QAction::triggered, this,
-            [this] { m_settings.openSettings(); });
-    // Opened over a minimised window, the menu's Hide takes it to the tray; over a hidden one it
-    // changes nothing.
-    connect(makeItem(m_iconMenu, QStringLiteral("Hide"), "WHide"), &QAction::triggered, this,
-            &Form1::hideToTray);
-    connect(makeItem(m_iconMenu, QStringLiteral("End"), "WEnd"), &QAction::triggered, this,
-            [this] { m_chatServer.endServer(); });
+    delete m_controls.userList();
 }
 
 void Form1::loadStep() {
     // WS1 is a UDP socket from its creation on.
-    for (QWidget* control : findChildren<QWidget*>()) {
-        if (qobject_cast<QLineEdit*>(control) || qobject_cast<QPlainTextEdit*>(control)) {
-            control->setEnabled(false);
-        }
-    }
+    m_controls.setLoadedState();
     m_chatServer.state() = ServerState{};
-    m_cmdGo->setEnabled(false);
-    m_handle->setEnabled(true);
-    m_serverPort->setEnabled(true);
     hideToTray();
     m_chatServer.openRunLog();
 }
 
-QString Form1::handleText() const {
-    return m_handle->text();
-}
-
-QString Form1::portText() const {
-    return m_serverPort->text();
-}
-
-QString Form1::messageText() const {
-    return m_strings->text();
-}
-
-void Form1::clearMessage() {
-    m_strings->clear();
-}
-
-void Form1::appendTranscript(const QString& text) {
-    m_transcript->append(text);
-}
-
-QString Form1::caption() const {
-    return windowTitle();
-}
-
-void Form1::setCaption(const QString& text) {
-    setWindowTitle(text);
-}
-
-void Form1::setStartedState() {
-    m_handle->setEnabled(false);
-    m_serverPort->setEnabled(false);
-    m_cmdSet->setEnabled(false);
-    m_strings->setEnabled(true);
-    m_userList->setEnabled(true);
-    m_cmdGo->setEnabled(true);
-    m_all->setEnabled(true);
-}
-
-void Form1::focusMessage() {
-    m_strings->setFocus();
-}
-
-// Called for every datagram in inform mode 1: a window that is already in front costs nothing.
-void Form1::bringForward() {
-    if (isVisible() && isActiveWindow()) {
-        return;
-    }
-    if (!isVisible()) {
-        // Shown in the state it has: a window hidden to the tray comes back minimised (and the
-        // icon's menu still leads back from there).
-        show();
-    }
-    requestFocus();
-}
-
-void Form1::showInformation(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, boxParent());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    waitForBox(box);
-}
-
-void Form1::showNotice(const QString& text, const QString& title) {
-    m_notices.show(boxText(text), title, boxParent());
-}
-
-bool Form1::askYesNo(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Information, title, boxText(text),
-                    QMessageBox::Yes | QMessageBox::No, boxParent());
-    box.setTextFormat(Qt::PlainText);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setDefaultButton(QMessageBox::Yes);
-    return waitForBox(box) == QMessageBox::Yes;
-}
-
-int Form1::waitForBox(QMessageBox& box) {
-    m_waitingBoxes.push_back(&box);
-    const int answer = box.exec();
-    m_waitingBoxes.pop_back();
-    return answer;
-}
-
-// The run log's two files are the only ones the program holds open. Stopping the event loops
-// also ends every box and the settings window that may be open below this call.
-void Form1::endProgram() {
-    if (m_ended) {
-        return;
-    }
-    m_ended = true;
-    m_chatServer.runLog().closeRunLog();
-    m_tray.remove();
-    m_quitProgram();
-}
-
 void Form1::hideToTray() {
-    m_tray.add(m_icon, caption());
+    m_tray.add(m_icon, windowTitle());
     if (!m_tray.isAvailable()) {
         // Hidden with no icon to bring it back, the window could never be reached or ended.
         showMinimized();
@@ -300,7 +91,7 @@ void Form1::showFromTray() {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
-    requestFocus();
+    WindowFocus::request(*this);
 }
 
 // Over the visible window a mouse message is mere movement. A minimised window is left to its
@@ -317,7 +108,7 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
         case TrayLayer::kRightButtonDown:
             // A panel that draws the menu has it already, offered while it opens.
             if (iconMenuOpens() && !m_tray.panelDrawsMenu()) {
-                m_iconMenuPopup->popup(pointer);
+                m_menus.popupIconMenu(pointer);
             }
             break;
         default:
@@ -325,66 +116,25 @@ void Form1::Form_MouseMove(int message, const QPoint& pointer) {
     }
 }
 
+// Visible and normal, without the focus and without looking at the settings window. Shown in
+// the normal state straight away: the window manager focuses a minimised window it restores.
+void Form1::WShow_Click() {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+}
+
 bool Form1::iconMenuOpens() const {
     return !isVisible() || isMinimized();
 }
 
 void Form1::offerIconMenu() {
-    m_tray.offerMenu(iconMenuOpens() ? m_iconMenu : nullptr);
-}
-
-void Form1::runCloseHandling() {
-    if (m_ended) {
-        return;
-    }
-    const bool ranNow = m_chatServer.requestClose([this] {
-        if (!m_ended) {
-            m_chatServer.onWindowClose();
-        }
-    });
-    if (!ranNow) {
-        // Nobody may be there to answer: the handling must come back for the ending to follow.
-        for (QMessageBox* box : m_waitingBoxes) {
-            box->close();
-        }
-    }
-}
-
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        return previewKey(watched, *static_cast<QKeyEvent*>(event));
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-// True swallows the key. Enter never reaches a control, so no box gets a line break and none
-// beeps; every other key goes on to the focused control.
-bool Form1::previewKey(const QObject* watched, const QKeyEvent& key) {
-    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
-        if (watched == m_handle) {
-            m_serverPort->setFocus();
-        } else if (watched == m_serverPort) {
-            startServer();
-        } else if (watched == m_strings) {
-            m_chatServer.sendChat();
-        }
-        return true;
-    }
-    // A key the focused control leaves alone comes here again for the window itself: only the
-    // first delivery counts. The window's focus child stays known while it is hidden.
-    const QWidget* focused = focusWidget();
-    const bool firstDelivery = watched == (focused != nullptr ? focused : this);
-    if (key.key() == Qt::Key_Q && (key.modifiers() & kShiftState) == Qt::ControlModifier &&
-        firstDelivery) {
-        hideToTray();
-    }
-    return false;
+    m_tray.offerMenu(iconMenuOpens() ? m_menus.iconMenu() : nullptr);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {
     // Only the window's free surface: every control keeps its own right-click behaviour.
     if (event->button() == Qt::RightButton && childAt(event->position().toPoint()) == nullptr) {
-        m_menu->popup(event->globalPosition().toPoint());
+        m_menus.popupMenu(event->globalPosition().toPoint());
     }
     QWidget::mousePressEvent(event);
 }
@@ -392,7 +142,7 @@ void Form1::mousePressEvent(QMouseEvent* event) {
 // What came while the window was hidden goes in now.
 void Form1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_transcript->windowShown();
+    m_controls.transcript().windowShown();
     offerIconMenu();
 }
 
@@ -412,38 +162,4 @@ void Form1::changeEvent(QEvent* event) {
 void Form1::closeEvent(QCloseEvent* event) {
     runCloseHandling();
     event->accept();
-}
-
-void Form1::startServer() {
-    m_chatServer.startServer();
-}
-
-void Form1::syncSelection(const QItemSelection& selected, const QItemSelection& deselected) {
-    Roster& roster = m_chatServer.roster();
-    for (const QModelIndex& index : deselected.indexes()) {
-        roster.setSelected(index.row(), false);
-    }
-    for (const QModelIndex& index : selected.indexes()) {
-        roster.setSelected(index.row(), true);
-    }
-}
-
-void Form1::requestFocus() {
-    if (QApplication::activeModalWidget() != nullptr) {
-        return;
-    }
-    activateWindow();
-}
-
-// A box stands over the main window while that is on the screen; otherwise it is a window of
-// its own, which no window manager hides along with a minimised or hidden main window.
-QWidget* Form1::boxParent() {
-    return isVisible() && !isMinimized() ? this : nullptr;
-}
-
-// Visible and normal, without the focus and without looking at the settings window. Shown in
-// the normal state straight away: the window manager focuses a minimised window it restores.
-void Form1::WShow_Click() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
 }

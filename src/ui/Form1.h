@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/ChatServer.h"
-#include "core/ServerView.h"
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
-#include "ui/NoticeBoxes.h"
+#include "ui/Form1Controls.h"
+#include "ui/Form1KeyPreview.h"
+#include "ui/Form1Menus.h"
+#include "ui/Form1View.h"
+#include "ui/ProgramEnding.h"
 #include "ui/SettingsLauncher.h"
-#include "ui/SettledPopup.h"
 #include "ui/TranscriptFeed.h"
+#include "ui/WindowBoxes.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -15,21 +18,12 @@
 #include <QWidget>
 
 #include <functional>
-#include <vector>
 
-class QItemSelection;
-class QKeyEvent;
-class QLineEdit;
-class QListView;
-class QMenu;
-class QMessageBox;
-class QPlainTextEdit;
-class QPushButton;
 class TrayLayer;
 
 // The main window `Form1`: the operator's controls, the endpoint `WS1`, and the chat core they
 // drive. Creating it runs the load step, which ends with the window hidden in the tray.
-class Form1 : public QWidget, public ServerView {
+class Form1 : public QWidget {
     Q_OBJECT
 public:
     // The transcript keeps this many of its newest lines; the run log keeps everything.
@@ -41,20 +35,9 @@ public:
           const QHostAddress& localAddress = {});
     ~Form1() override;
 
-    QString handleText() const override;
-    QString portText() const override;
-    QString messageText() const override;
-    void clearMessage() override;
-    void appendTranscript(const QString& text) override;
-    QString caption() const override;
-    void setCaption(const QString& text) override;
-    void setStartedState() override;
-    void focusMessage() override;
-    void bringForward() override;
-    void showInformation(const QString& text, const QString& title) override;
-    void showNotice(const QString& text, const QString& title) override;
-    bool askYesNo(const QString& text, const QString& title) override;
-    void endProgram() override;
+    // What the chat core sees of the window.
+    ServerView& view() { return m_view; }
+    ChatServer& chatServer() { return m_chatServer; }
 
     // Adds the tray icon (once), then hides the window and records it as minimised, the state
     // in which a datagram brings it back. Without a notification area the window is only
@@ -66,18 +49,14 @@ public:
     // The tray's mouse messages. The double-click acts only while the window is hidden; the
     // right button also while it is minimised.
     void Form_MouseMove(int message, const QPoint& pointer);
+    // The icon menu's Window Show.
+    void WShow_Click();
     // What closing the window does, for the endings that do not close it: the termination
-    // signals and the end of the desktop session. Nothing once the program has ended. While a
-    // handling waits in a box, that box is closed as its escape button would, and the ending
-    // follows once the handling has returned.
-    void runCloseHandling();
-    bool hasEnded() const { return m_ended; }
-
-    ChatServer& chatServer() { return m_chatServer; }
+    // signals and the end of the desktop session.
+    void runCloseHandling() { m_ending.runCloseHandling(); }
+    bool hasEnded() const { return m_ending.hasEnded(); }
 
 protected:
-    // The window's key preview: sees every key before the focused control.
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -85,43 +64,21 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void createControls();
-    void createMenus();
     void loadStep();
-    bool previewKey(const QObject* watched, const QKeyEvent& key);
-    void startServer();
-    void syncSelection(const QItemSelection& selected, const QItemSelection& deselected);
-    // Activates the window unless a modal window holds the input.
-    void requestFocus();
-    QWidget* boxParent();
-    // Runs a box that waits for its answer; the answer.
-    int waitForBox(QMessageBox& box);
-    void WShow_Click();
     // The icon menu opens on the right button while the window is hidden or minimised.
     bool iconMenuOpens() const;
     void offerIconMenu();
 
     TrayLayer& m_tray;
-    std::function<void()> m_quitProgram;
     QIcon m_icon;
     UdpEndpoint m_ws1;
-    ChatServer m_chatServer;
-    SettingsLauncher m_settings;
-    NoticeBoxes m_notices;
-    // The boxes waiting for their answer, the innermost last.
-    std::vector<QMessageBox*> m_waitingBoxes;
     FirstPlacement m_placement;
-    bool m_ended = false;
-
-    QLineEdit* m_handle = nullptr;
-    QLineEdit* m_serverPort = nullptr;
-    QPushButton* m_cmdSet = nullptr;
-    QLineEdit* m_strings = nullptr;
-    QPushButton* m_cmdGo = nullptr;
-    QPlainTextEdit* m_all = nullptr;
-    TranscriptFeed* m_transcript = nullptr;
-    QListView* m_userList = nullptr;
-    QMenu* m_menu = nullptr;
-    QMenu* m_iconMenu = nullptr;
-    SettledPopup* m_iconMenuPopup = nullptr;
+    Form1Controls m_controls;
+    WindowBoxes m_boxes;
+    Form1View m_view;
+    ChatServer m_chatServer;
+    ProgramEnding m_ending;
+    SettingsLauncher m_settings;
+    Form1KeyPreview m_keyPreview;
+    Form1Menus m_menus;
 };

@@ -558,7 +558,7 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     const auto shows = [&](const QString& text) {
         return waitUntil([&] { return all->toPlainText() == text; });
     };
-    window->appendTranscript(QStringLiteral("Hello\r\n"));
+    window->view().appendTranscript(QStringLiteral("Hello\r\n"));
     EXPECT_TRUE(shows("Hello\n"));
     EXPECT_EQ(all->textCursor().position(), all->document()->characterCount() - 1);
 
@@ -567,14 +567,14 @@ TEST_F(MainWindowTest, AppendsAtTheEndAndLeavesTheCaretThereWithNothingSelected)
     inside.setPosition(1);
     inside.setPosition(3, QTextCursor::KeepAnchor);
     all->setTextCursor(inside);
-    window->appendTranscript(QStringLiteral("A\r\nB\r\n"));
+    window->view().appendTranscript(QStringLiteral("A\r\nB\r\n"));
     EXPECT_TRUE(shows("Hello\nA\nB\n"));
     EXPECT_EQ(all->document()->blockCount(), 4);
     EXPECT_FALSE(all->textCursor().hasSelection());
     EXPECT_TRUE(all->textCursor().atEnd());
     // Text without a line break continues the last line.
-    window->appendTranscript(QStringLiteral("C"));
-    window->appendTranscript(QStringLiteral("D\r\n"));
+    window->view().appendTranscript(QStringLiteral("C"));
+    window->view().appendTranscript(QStringLiteral("D\r\n"));
     EXPECT_TRUE(shows("Hello\nA\nB\nCD\n"));
 }
 
@@ -596,7 +596,7 @@ TEST_P(TranscriptKeepsTheNewestLines, AndShowsThemWithTheWindow) {
     int line = 0;
     const auto append = [&](int count) {
         for (int i = 0; i < count; ++i) {
-            window->appendTranscript(QString::number(++line) + QStringLiteral("\r\n"));
+            window->view().appendTranscript(QString::number(++line) + QStringLiteral("\r\n"));
         }
     };
     const QTextDocument* document = transcript()->document();
@@ -647,7 +647,7 @@ TEST_P(TranscriptKeepsItsCharacterCap, WithWholeNewestLines) {
         return QString::number(number).rightJustified(8, u'0') + QString(kLineCharacters - 8, u'x');
     };
     for (int i = 1; i <= row.lines; ++i) {
-        window->appendTranscript(line(i) + QStringLiteral("\r\n"));
+        window->view().appendTranscript(line(i) + QStringLiteral("\r\n"));
     }
     if (row.hidden) {
         openFromTray();
@@ -702,8 +702,8 @@ TEST_F(MainWindowTest, RosterFlagsFollowTheListsSelectionAlsoWhenLinesGo) {
 
 TEST_F(MainWindowTest, InformationBoxIsModalForTheProgramWithTheInformationIcon) {
     load();
-    window->showInformation(QStringLiteral("IP:1/Port:2 .\r\nThis Server Starts ."),
-                            QStringLiteral("Server Start"));
+    window->view().showInformation(QStringLiteral("IP:1/Port:2 .\r\nThis Server Starts ."),
+                                   QStringLiteral("Server Start"));
     ASSERT_EQ(boxes.boxes.size(), 1u);
     const BoxAnswerer::Box& box = boxes.boxes.front();
     EXPECT_EQ(box.title, "Server Start");
@@ -715,9 +715,9 @@ TEST_F(MainWindowTest, InformationBoxIsModalForTheProgramWithTheInformationIcon)
 
 TEST_F(MainWindowTest, QuestionHasYesAsItsDefaultAndTellsTheAnswer) {
     load();
-    EXPECT_TRUE(window->askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
+    EXPECT_TRUE(window->view().askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
     boxes.answer = QMessageBox::No;
-    EXPECT_FALSE(window->askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
+    EXPECT_FALSE(window->view().askYesNo(QStringLiteral("Q"), QStringLiteral("Please Wait !")));
     ASSERT_EQ(boxes.boxes.size(), 2u);
     EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
     EXPECT_EQ(boxes.boxes[0].modality, Qt::ApplicationModal);
@@ -743,10 +743,10 @@ TEST_F(MainWindowTest, NoticesOfOneTitleShareOneBoxThatCountsTheOthers) {
     load();
     const QString error04 = QStringLiteral("Error Appeared .\n\rConnection Error .");
     for (int i = 0; i < 3; ++i) {
-        window->showNotice(error04, QStringLiteral("Error 04"));
+        window->view().showNotice(error04, QStringLiteral("Error 04"));
     }
-    window->showNotice(QStringLiteral("File Is Full .\r\nYou Must Delete Other User ."),
-                       QStringLiteral("Caution"));
+    window->view().showNotice(QStringLiteral("File Is Full .\r\nYou Must Delete Other User ."),
+                              QStringLiteral("Caution"));
 
     const QList<QMessageBox*> errors = openBoxes(QStringLiteral("Error 04"));
     ASSERT_EQ(errors.size(), 1);
@@ -763,8 +763,8 @@ TEST_F(MainWindowTest, NoticesOfOneTitleShareOneBoxThatCountsTheOthers) {
 
     // Answered, as the operator clicks OK; the next one opens a box of its own.
     ASSERT_TRUE(waitUntil([&] { return boxes.boxes.size() == 2; }));
-    window->showNotice(error04, QStringLiteral("Error 04"));
-    window->showNotice(error04, QStringLiteral("Error 04"));
+    window->view().showNotice(error04, QStringLiteral("Error 04"));
+    window->view().showNotice(error04, QStringLiteral("Error 04"));
     ASSERT_EQ(openBoxes(QStringLiteral("Error 04")).size(), 1);
     EXPECT_EQ(openBoxes(QStringLiteral("Error 04"))[0]->informativeText(),
               QStringLiteral("And 1 More Time Since This Box Opened ."));
@@ -794,11 +794,11 @@ TEST_F(MainWindowTest, BringForwardWhileABoxIsOpenLeavesTheFocusWithTheBox) {
     boxes.whileOpen = [&] {
         QWidget* box = QApplication::activeModalWidget();
         ASSERT_TRUE(QTest::qWaitForWindowActive(box));
-        window->bringForward();
+        window->view().bringForward();
         QApplication::processEvents();
         boxKeptTheFocus = QApplication::activeWindow() == box;
     };
-    window->showInformation(QStringLiteral("text"), QStringLiteral("title"));
+    window->view().showInformation(QStringLiteral("text"), QStringLiteral("title"));
     EXPECT_TRUE(boxKeptTheFocus);
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/ServerView.h"
+
+class Form1Controls;
+class ProgramEnding;
+class QWidget;
+class WindowBoxes;
+
+// What the chat core sees of the main window: its controls and caption, the boxes it shows, and
+// the program's end.
+class Form1View : public ServerView {
+public:
+    Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes, ProgramEnding& ending);
+
+    QString handleText() const override;
+    QString portText() const override;
+    QString messageText() const override;
+    void clearMessage() override;
+    void appendTranscript(const QString& text) override;
+    QString caption() const override;
+    void setCaption(const QString& text) override;
+    void setStartedState() override;
+    void focusMessage() override;
+    void bringForward() override;
+    void showInformation(const QString& text, const QString& title) override;
+    void showNotice(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void endProgram() override;
+
+private:
+    QWidget& m_window;
+    Form1Controls& m_controls;
+    WindowBoxes& m_boxes;
+    ProgramEnding& m_ending;
+};
