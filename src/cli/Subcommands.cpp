@@ -1,11 +1,11 @@
 #include "cli/Subcommands.h"
 
+#include "admission/AdmissionChange.h"
 #include "admission/AdmissionFile.h"
 #include "cli/RunLogText.h"
 #include "cli/TerminalEncoding.h"
-#include "console/AdmissionChange.h"
-#include "console/ConsoleText.h"
 #include "console/StartOptions.h"
+#include "text/ConsoleText.h"
 
 namespace {
 
