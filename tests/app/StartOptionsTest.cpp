@@ -1,6 +1,6 @@
 #include "QtPrinters.h"
 #include "RowName.h"
-#include "console/StartOptions.h"
+#include "app/StartOptions.h"
 
 #include <gtest/gtest.h>
 
