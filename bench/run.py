@@ -615,7 +615,7 @@ def table(rows):
 def inside(build, markdown):
     global BUILD
     BUILD = build
-    binary = os.path.join(build, "src", "ui", "tavrik-server")
+    binary = os.path.join(build, "src", "app", "tavrik-server")
     # The short, quiet measures first, before the floods have filled the page cache.
     rows = join_rows(build) + searchip_rows(build)
     rows += core_rows()

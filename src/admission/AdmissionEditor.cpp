@@ -1,7 +1,7 @@
 #include "admission/AdmissionEditor.h"
 
 #include "admission/AdmissionEditorView.h"
-#include "core/ServerView.h"
+#include "text/BoxView.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ const QString kFailureTitle = QStringLiteral("DataBase");
 
 }  // namespace
 
-AdmissionEditor::AdmissionEditor(ServerView& view, AdmissionEditorView& editorView,
+AdmissionEditor::AdmissionEditor(BoxView& view, AdmissionEditorView& editorView,
                                  const AdmissionFile& file)
     : m_view(view), m_editorView(editorView), m_file(file) {}
 

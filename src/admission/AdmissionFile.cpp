@@ -1,6 +1,6 @@
 #include "AdmissionFile.h"
 
-#include "core/ServerView.h"
+#include "text/BoxView.h"
 #include "text/Cp932.h"
 #include "text/RegularFile.h"
 
@@ -69,7 +69,7 @@ AdmissionRecord AdmissionRecord::deleted() {
 
 AdmissionFile::AdmissionFile(QDir directory) : m_directory(std::move(directory)) {}
 
-Result<AdmissionLookup> AdmissionFile::SearchIP(ServerView& view, const QString& address) const {
+Result<AdmissionLookup> AdmissionFile::SearchIP(BoxView& view, const QString& address) const {
     const QByteArray key = fitAddress(address);
 
     // One read of the whole file; records walked in place.

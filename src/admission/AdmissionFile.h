@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-class ServerView;
+class BoxView;
 
 // The result of one lookup, kept by the caller alone.
 struct AdmissionLookup {
@@ -48,7 +48,7 @@ public:
     explicit AdmissionFile(QDir directory);
 
     // Looks `address` up; shows the "Caution" box through `view` when the file is full.
-    Result<AdmissionLookup> SearchIP(ServerView& view, const QString& address) const;
+    Result<AdmissionLookup> SearchIP(BoxView& view, const QString& address) const;
     // The live records, in order: those a lookup can match, from record 1 up to the first empty
     // record. Read as the lookup reads the file, but never creating it (a missing file lists
     // nothing).

@@ -1,7 +1,7 @@
 #include "cli/RunLogText.h"
 
-#include "console/ConsoleText.h"
 #include "log/RunLog.h"
+#include "text/ConsoleText.h"
 #include "text/Cp932.h"
 #include "text/RegularFile.h"
 

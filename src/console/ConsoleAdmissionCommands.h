@@ -1,6 +1,6 @@
 #pragma once
 
-#include "console/AdmissionChange.h"
+#include "admission/AdmissionChange.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "console/ConsoleLineWriter.h"
 
 #include "console/ConsoleInput.h"
-#include "console/ConsoleText.h"
+#include "text/ConsoleText.h"
 
 namespace {
 

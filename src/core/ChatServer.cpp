@@ -2,6 +2,7 @@
 
 #include "core/OutgoingChat.h"
 #include "core/ServerStart.h"
+#include "core/ServerView.h"
 #include "core/ShutdownNotices.h"
 
 ChatServer::ChatServer(ServerView& view, UdpEndpoint& endpoint, const QDir& workingDirectory,

@@ -1,8 +1,8 @@
 #include "RunLog.h"
 
-#include "core/ServerState.h"
-#include "core/ServerView.h"
+#include "log/RunLogState.h"
 #include "log/TimeStamp.h"
+#include "text/BoxView.h"
 #include "text/Cp932.h"
 #include "text/RegularFile.h"
 
@@ -87,7 +87,7 @@ void appendCp932(QByteArray& bytes, QStringView text) {
 
 }  // namespace
 
-RunLog::RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock)
+RunLog::RunLog(RunLogState& state, BoxView& view, QDir directory, Clock clock)
     : m_state(state), m_view(view), m_directory(std::move(directory)), m_clock(std::move(clock)) {
     // A zero timer runs at the event loop's next turn, behind the handling that wrote the lines.
     m_flushTimer.setSingleShot(true);

@@ -12,8 +12,8 @@
 
 #include <functional>
 
-struct ServerState;
-class ServerView;
+class BoxView;
+struct RunLogState;
 
 // The run counter "Log.ZQV" and this run's text log "Log<n>.Log", both in CP932.
 //
@@ -27,7 +27,7 @@ class RunLog {
 public:
     using Clock = std::function<QDateTime()>;
 
-    RunLog(ServerState& state, ServerView& view, QDir directory, Clock clock = SecondClock());
+    RunLog(RunLogState& state, BoxView& view, QDir directory, Clock clock = SecondClock());
     ~RunLog();
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
@@ -60,8 +60,8 @@ private:
     bool writeBatch(bool tell);
     void tellLostLines();
 
-    ServerState& m_state;
-    ServerView& m_view;
+    RunLogState& m_state;
+    BoxView& m_view;
     QDir m_directory;
     Clock m_clock;
     QFile m_counterFile;

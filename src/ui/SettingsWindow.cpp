@@ -1,6 +1,7 @@
 #include "ui/SettingsWindow.h"
 
 #include "core/ServerState.h"
+#include "core/ServerView.h"
 #include "ui/FirstPlacement.h"
 #include "ui/OptionButton.h"
 #include "ui/Twips.h"

@@ -6,7 +6,7 @@
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "TimeLocale.h"
-#include "core/ServerState.h"
+#include "log/RunLogState.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,7 +51,7 @@ protected:
 
     QTemporaryDir dir;
     TimeLocale timeLocale{"C"};
-    ServerState state;
+    RunLogState state;
     FakeServerView view;
     QDateTime now = kEvening;
     RunLog runLog{state, view, directory(), [this] { return now; }};
@@ -189,7 +189,7 @@ TEST_P(UnusableCounterTest, TellsOnceAndRunsOnWithoutALog) {
     QTemporaryDir temporary;
     row.prepare(temporary.path());
     const QDir directory(temporary.filePath(QString::fromLatin1(row.directory)));
-    ServerState state;
+    RunLogState state;
     FakeServerView view;
     RunLog runLog(state, view, directory, [] { return kEvening; });
     // The box is modal: events that log meanwhile must find the log already given up.
@@ -268,7 +268,7 @@ TEST(RunLogTogether, TwelveRunsOpenedAtOnceEachGetTheirOwnRun) {
     std::vector<std::thread> runs;
     for (int i = 0; i < kRuns; ++i) {
         runs.emplace_back([&, i] {
-            ServerState state;
+            RunLogState state;
             FakeServerView view;
             RunLog runLog(state, view, QDir(dir.path()), [] { return kEvening; });
             ready.arrive_and_wait();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "admission/AdmissionEditor.h"
-#include "console/BoxOnlyView.h"
-#include "console/ConsoleAdmissionView.h"
+#include "admission/BoxOnlyView.h"
+#include "admission/ConsoleAdmissionView.h"
 
 class AdmissionFile;
 

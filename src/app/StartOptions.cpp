@@ -1,4 +1,4 @@
-#include "console/StartOptions.h"
+#include "app/StartOptions.h"
 
 #include "net/LocalAddress.h"
 

@@ -1,6 +1,6 @@
-#include "console/ConsoleProgram.h"
+#include "app/ConsoleProgram.h"
 
-#include "console/StartOptions.h"
+#include "app/StartOptions.h"
 
 #include <QCoreApplication>
 

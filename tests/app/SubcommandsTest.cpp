@@ -1,8 +1,8 @@
 #include "AdmissionFileBytes.h"
 #include "QtPrinters.h"
-#include "cli/Subcommands.h"
+#include "app/StartOptions.h"
+#include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
-#include "console/StartOptions.h"
 #include "text/Cp932.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "console/AdmissionLock.h"
+#include "admission/AdmissionLock.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "console/ConsoleText.h"
+#include "text/ConsoleText.h"
 
 namespace ConsoleText {
 

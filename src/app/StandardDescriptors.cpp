@@ -1,4 +1,4 @@
-#include "console/StandardDescriptors.h"
+#include "app/StandardDescriptors.h"
 
 #include <cerrno>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "console/ConsoleAdmissionView.h"
+#include "admission/ConsoleAdmissionView.h"
 
 void ConsoleAdmissionView::setAddressText(const QString& text) {
     m_address = text;

@@ -1,6 +1,6 @@
-#include "console/AdmissionChange.h"
+#include "admission/AdmissionChange.h"
 
-#include "console/AdmissionLock.h"
+#include "admission/AdmissionLock.h"
 
 namespace {
 
