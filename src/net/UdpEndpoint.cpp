@@ -6,11 +6,9 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <vector>
 
 #include <malloc.h>
 
@@ -22,8 +20,6 @@ namespace {
 // lasts. Where the process may (CAP_NET_ADMIN) it gets this; elsewhere Linux caps it at
 // net.core.rmem_max, which an operator may raise for the same effect.
 constexpr int kReceiveBufferBytes = 256 * 1024 * 1024;
-// Datagrams per send call of a burst.
-constexpr int kBatchDatagrams = 64;
 
 // The port text in decimal, 0 to 65535; -1 for anything else.
 int parsePort(const QString& text) {
@@ -145,19 +141,16 @@ Outcome UdpEndpoint::destination(sockaddr_in& to) const {
 Outcome UdpEndpoint::sendData(const QString& text) {
     sockaddr_in to{};
     if (const Outcome aimed = destination(to); !aimed.ok()) {
-        const Outcome flushed = flushBurst();
+        const Outcome flushed = m_burst.flush(m_socket);
         return flushed.ok() ? aimed : flushed;
     }
     if (const Outcome opened = open(); !opened.ok()) {
         return opened;
     }
-    if (!m_inBurst) {
+    if (!m_burst.isOpen()) {
         return sendNow(Cp932::encode(text), to);
     }
-    m_burstBytes.push_back(Cp932::encode(text));
-    m_burstDestinations.push_back(to);
-    return static_cast<int>(m_burstBytes.size()) < kBatchDatagrams ? Outcome::success()
-                                                                   : flushBurst();
+    return m_burst.add(m_socket, Cp932::encode(text), to);
 }
 
 Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
@@ -171,46 +164,11 @@ Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
 }
 
 void UdpEndpoint::beginBurst() {
-    m_inBurst = true;
+    m_burst.begin();
 }
 
 Outcome UdpEndpoint::endBurst() {
-    const Outcome flushed = flushBurst();
-    m_inBurst = false;
-    return flushed;
-}
-
-Outcome UdpEndpoint::flushBurst() {
-    const std::size_t count = m_burstBytes.size();
-    std::vector<iovec> vectors(count);
-    std::vector<mmsghdr> messages(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        vectors[i] = {m_burstBytes[i].data(), static_cast<size_t>(m_burstBytes[i].size())};
-        messages[i].msg_hdr.msg_name = &m_burstDestinations[i];
-        messages[i].msg_hdr.msg_namelen = sizeof m_burstDestinations[i];
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    Outcome outcome = Outcome::success();
-    // The kernel stops at the first failure; the call after it reports that one.
-    for (std::size_t sent = 0; sent < count && outcome.ok();) {
-        const int done =
-            ::sendmmsg(m_socket, messages.data() + sent, static_cast<unsigned>(count - sent), 0);
-        if (done < 0) {
-            outcome = systemFailure();
-            break;
-        }
-        for (int i = 0; i < done; ++i) {
-            if (messages[sent + static_cast<std::size_t>(i)].msg_len !=
-                vectors[sent + static_cast<std::size_t>(i)].iov_len) {
-                outcome = Outcome::failure(QStringLiteral("the datagram was cut"));
-            }
-        }
-        sent += static_cast<std::size_t>(done);
-    }
-    m_burstBytes.clear();
-    m_burstDestinations.clear();
-    return outcome;
+    return m_burst.end(m_socket);
 }
 
 bool UdpEndpoint::takeBatch(ReceivedBatch& batch) {

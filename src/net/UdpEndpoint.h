@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ArrivalQueue.h"
+#include "net/BurstSender.h"
 #include "net/KernelDropCounter.h"
 #include "net/ReceivedBatch.h"
 #include "net/ReceivingThread.h"
@@ -10,8 +11,6 @@
 #include <QObject>
 
 #include <netinet/in.h>
-
-#include <vector>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
 struct Datagram {
@@ -89,8 +88,6 @@ private:
     // The destination in force as a socket address; a failure names what is wrong with it.
     Outcome destination(sockaddr_in& to) const;
     Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
-    // Sends what the burst has gathered.
-    Outcome flushBurst();
     void setReceiveBuffer();
     void announceArrivals();
 
@@ -105,10 +102,7 @@ private:
     KernelDropCounter m_kernelDrops;
     // After the queue and the counter, which it uses until it stops.
     ReceivingThread m_receiver;
-    // The burst gathered so far, while one is open.
-    bool m_inBurst = false;
-    std::vector<QByteArray> m_burstBytes;
-    std::vector<sockaddr_in> m_burstDestinations;
+    BurstSender m_burst;
     // What `takeDatagram` reads from.
     ReceivedBatch m_reading;
     int m_readingNext = 0;
