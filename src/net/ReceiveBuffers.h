@@ -9,8 +9,8 @@
 
 #include <vector>
 
-// The storage of one receive call, made once per thread (a few megabytes: keep it off the
-// stack): the datagrams land here and are copied, compactly, into a batch of the queue.
+// The storage of one receive call, made once per thread: the datagrams land here and are copied,
+// compactly, into a batch of the queue.
 class ReceiveBuffers {
 public:
     // Datagrams per receive call: enough to take a flood at the kernel's pace with one lock and
