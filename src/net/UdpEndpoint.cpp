@@ -4,18 +4,11 @@
 #include "text/Cp932.h"
 
 #include <arpa/inet.h>
-#include <linux/sock_diag.h>
 #include <netinet/in.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <memory>
-#include <vector>
 
 #include <malloc.h>
 
@@ -27,14 +20,6 @@ namespace {
 // lasts. Where the process may (CAP_NET_ADMIN) it gets this; elsewhere Linux caps it at
 // net.core.rmem_max, which an operator may raise for the same effect.
 constexpr int kReceiveBufferBytes = 256 * 1024 * 1024;
-// Room for the largest UDP payload (65,507 bytes) and then some.
-constexpr std::size_t kLargestDatagram = 65536;
-// Datagrams per receive call: enough to take a flood at the kernel's pace with one lock and at
-// most one wake-up of the event thread per batch.
-constexpr int kBatchDatagrams = 64;
-// The sweep of the kernel's buffer at the end stops after this many, so that a flood cannot
-// keep it going.
-constexpr qint64 kMostSweptDatagrams = 1 << 17;
 
 // The port text in decimal, 0 to 65535; -1 for anything else.
 int parsePort(const QString& text) {
@@ -55,62 +40,6 @@ Outcome systemFailure() {
     return Outcome::failure(qt_error_string(errno));
 }
 
-// The storage of one receive call, made once per thread: the datagrams land here and are copied,
-// compactly, into a batch of the queue.
-class ReceiveBuffers {
-public:
-    ReceiveBuffers() : m_storage(kBatchDatagrams * kLargestDatagram) {
-        for (int i = 0; i < kBatchDatagrams; ++i) {
-            m_vectors[i] = {m_storage.data() + i * kLargestDatagram, kLargestDatagram};
-        }
-    }
-
-    // Up to kBatchDatagrams datagrams without waiting; 0 when none waits or on an error.
-    int receive(int socket) {
-        for (int i = 0; i < kBatchDatagrams; ++i) {
-            msghdr& header = m_messages[i].msg_hdr;
-            header = {};
-            header.msg_name = &m_sources[i];
-            header.msg_namelen = sizeof m_sources[i];
-            header.msg_iov = &m_vectors[i];
-            header.msg_iovlen = 1;
-            header.msg_control = m_controls[i];
-            header.msg_controllen = sizeof m_controls[i];
-        }
-        const int count = ::recvmmsg(socket, m_messages, kBatchDatagrams, MSG_DONTWAIT, nullptr);
-        return count > 0 ? count : 0;
-    }
-
-    // Appends the `count` datagrams received to `batch`; the kernel's drop counter as the last of
-    // them carried it, or `drops` as given when none did.
-    void collect(int count, ReceivedBatch& batch, quint32& drops) const {
-        std::size_t bytes = 0;
-        for (int i = 0; i < count; ++i) {
-            bytes += m_messages[i].msg_len;
-        }
-        batch.reserve(count, bytes);
-        for (int i = 0; i < count; ++i) {
-            const mmsghdr& message = m_messages[i];
-            batch.append(static_cast<const char*>(m_vectors[i].iov_base), message.msg_len,
-                         ntohl(m_sources[i].sin_addr.s_addr));
-            auto* header = const_cast<msghdr*>(&message.msg_hdr);
-            for (cmsghdr* control = CMSG_FIRSTHDR(header); control != nullptr;
-                 control = CMSG_NXTHDR(header, control)) {
-                if (control->cmsg_level == SOL_SOCKET && control->cmsg_type == SO_RXQ_OVFL) {
-                    std::memcpy(&drops, CMSG_DATA(control), sizeof drops);
-                }
-            }
-        }
-    }
-
-private:
-    std::vector<char> m_storage;
-    mmsghdr m_messages[kBatchDatagrams] = {};
-    iovec m_vectors[kBatchDatagrams] = {};
-    sockaddr_in m_sources[kBatchDatagrams] = {};
-    alignas(cmsghdr) char m_controls[kBatchDatagrams][CMSG_SPACE(sizeof(quint32))] = {};
-};
-
 }  // namespace
 
 UdpEndpoint::UdpEndpoint(QObject* parent) : UdpEndpoint(QHostAddress(), parent) {}
@@ -119,27 +48,17 @@ UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, QObject* parent)
     : UdpEndpoint(localAddress, ArrivalLimits(), parent) {}
 
 UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits, QObject* parent)
-    : QObject(parent), m_fixedLocalAddress(localAddress), m_queue(limits) {}
+    : QObject(parent),
+      m_fixedLocalAddress(localAddress),
+      m_queue(limits),
+      m_receiver(m_queue, m_kernelDrops, [this] {
+          QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals, Qt::QueuedConnection);
+      }) {}
 
 UdpEndpoint::~UdpEndpoint() {
-    endReceiver();
-    if (m_stop >= 0) {
-        ::close(m_stop);
-    }
+    m_receiver.stop();
     if (m_socket >= 0) {
         ::close(m_socket);
-    }
-}
-
-void UdpEndpoint::endReceiver() {
-    if (!m_receiver.joinable()) {
-        return;
-    }
-    const quint64 one = 1;
-    if (::write(m_stop, &one, sizeof one) == sizeof one) {
-        m_receiver.join();
-    } else {
-        m_receiver.detach();
     }
 }
 
@@ -175,17 +94,15 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &length);
     m_localPort = ntohs(own.sin_port);
     setReceiveBuffer();
-    // Every arrival then carries the kernel's count of datagrams dropped for want of room.
-    const int on = 1;
-    ::setsockopt(m_socket, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
+    KernelDropCounter::enable(m_socket);
 
-    m_stop = ::eventfd(0, EFD_CLOEXEC);
-    if (m_stop < 0) {
-        return systemFailure();
+    const QString localIP =
+        m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();
+    if (const Outcome started = m_receiver.start(m_socket); !started.ok()) {
+        return started;
     }
     m_bound = true;
-    m_localIP = m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();
-    m_receiver = std::thread([this] { receive(); });
+    m_localIP = localIP;
     return Outcome::success();
 }
 
@@ -224,19 +141,16 @@ Outcome UdpEndpoint::destination(sockaddr_in& to) const {
 Outcome UdpEndpoint::sendData(const QString& text) {
     sockaddr_in to{};
     if (const Outcome aimed = destination(to); !aimed.ok()) {
-        const Outcome flushed = flushBurst();
+        const Outcome flushed = m_burst.flush(m_socket);
         return flushed.ok() ? aimed : flushed;
     }
     if (const Outcome opened = open(); !opened.ok()) {
         return opened;
     }
-    if (!m_inBurst) {
+    if (!m_burst.isOpen()) {
         return sendNow(Cp932::encode(text), to);
     }
-    m_burstBytes.push_back(Cp932::encode(text));
-    m_burstDestinations.push_back(to);
-    return static_cast<int>(m_burstBytes.size()) < kBatchDatagrams ? Outcome::success()
-                                                                   : flushBurst();
+    return m_burst.add(m_socket, Cp932::encode(text), to);
 }
 
 Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
@@ -250,46 +164,11 @@ Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
 }
 
 void UdpEndpoint::beginBurst() {
-    m_inBurst = true;
+    m_burst.begin();
 }
 
 Outcome UdpEndpoint::endBurst() {
-    const Outcome flushed = flushBurst();
-    m_inBurst = false;
-    return flushed;
-}
-
-Outcome UdpEndpoint::flushBurst() {
-    const std::size_t count = m_burstBytes.size();
-    std::vector<iovec> vectors(count);
-    std::vector<mmsghdr> messages(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        vectors[i] = {m_burstBytes[i].data(), static_cast<size_t>(m_burstBytes[i].size())};
-        messages[i].msg_hdr.msg_name = &m_burstDestinations[i];
-        messages[i].msg_hdr.msg_namelen = sizeof m_burstDestinations[i];
-        messages[i].msg_hdr.msg_iov = &vectors[i];
-        messages[i].msg_hdr.msg_iovlen = 1;
-    }
-    Outcome outcome = Outcome::success();
-    // The kernel stops at the first failure; the call after it reports that one.
-    for (std::size_t sent = 0; sent < count && outcome.ok();) {
-        const int done =
-            ::sendmmsg(m_socket, messages.data() + sent, static_cast<unsigned>(count - sent), 0);
-        if (done < 0) {
-            outcome = systemFailure();
-            break;
-        }
-        for (int i = 0; i < done; ++i) {
-            if (messages[sent + static_cast<std::size_t>(i)].msg_len !=
-                vectors[sent + static_cast<std::size_t>(i)].iov_len) {
-                outcome = Outcome::failure(QStringLiteral("the datagram was cut"));
-            }
-        }
-        sent += static_cast<std::size_t>(done);
-    }
-    m_burstBytes.clear();
-    m_burstDestinations.clear();
-    return outcome;
+    return m_burst.end(m_socket);
 }
 
 bool UdpEndpoint::takeBatch(ReceivedBatch& batch) {
@@ -315,79 +194,22 @@ bool UdpEndpoint::takeDatagram(Datagram& datagram) {
 }
 
 DropCounts UdpEndpoint::drops() const {
-    return {m_queue.droppedFull(), m_kernelDrops.load()};
+    return {m_queue.droppedFull(), m_kernelDrops.count()};
 }
 
 void UdpEndpoint::collectReceived() {
-    endReceiver();
+    m_receiver.stop();
 }
 
 qint64 UdpEndpoint::stopReceiving() {
-    endReceiver();
-    qint64 discarded = m_queue.discardAll() + (m_reading.count() - m_readingNext);
+    m_receiver.stop();
+    const qint64 discarded = m_queue.discardAll() + (m_reading.count() - m_readingNext);
     m_reading.clear();
     m_readingNext = 0;
     if (m_socket < 0 || !m_bound) {
         return discarded;
     }
-    const auto buffers = std::make_unique<ReceiveBuffers>();
-    for (int count = 0;
-         discarded < kMostSweptDatagrams && (count = buffers->receive(m_socket)) > 0;) {
-        discarded += count;
-    }
-    noteKernelDrops();
-    return discarded;
-}
-
-// Waits for arrivals and takes all that the kernel holds, batch by batch, until the endpoint
-// ends.
-void UdpEndpoint::receive() {
-    const auto buffers = std::make_unique<ReceiveBuffers>();
-    ReceivedBatch batch;
-    quint32 kernelDrops = 0;
-    pollfd waiting[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
-    for (;;) {
-        if (::poll(waiting, 2, -1) < 0) {
-            if (errno == EINTR || errno == ENOMEM) {
-                continue;
-            }
-            return;
-        }
-        // Asked to end, it first queues what the kernel still holds: a sender handed that over
-        // before the end, so it counts as received.
-        const bool ending = waiting[1].revents != 0;
-        for (qint64 count = 0, swept = 0;
-             (!ending || swept < kMostSweptDatagrams) && (count = buffers->receive(m_socket)) > 0;
-             swept += count) {
-            buffers->collect(int(count), batch, kernelDrops);
-            m_kernelDrops.store(kernelDrops);
-            if (m_queue.push(batch)) {
-                QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals,
-                                          Qt::QueuedConnection);
-            }
-        }
-        if (ending) {
-            return;
-        }
-        // A drop that no arrival will report is told as if something had arrived.
-        if (noteKernelDrops()) {
-            QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals, Qt::QueuedConnection);
-        }
-    }
-}
-
-// The kernel's count as it stands: the arrivals carry it only up to the last of them, and drops
-// after it would wait for the next datagram to be known.
-bool UdpEndpoint::noteKernelDrops() {
-    quint32 memory[SK_MEMINFO_VARS] = {};
-    socklen_t length = sizeof memory;
-    if (::getsockopt(m_socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
-        length <= SK_MEMINFO_DROPS * sizeof(quint32) ||
-        memory[SK_MEMINFO_DROPS] <= m_kernelDrops.load()) {
-        return false;
-    }
-    m_kernelDrops.store(memory[SK_MEMINFO_DROPS]);
-    return true;
+    return m_receiver.discardKernelBuffer(discarded);
 }
 
 void UdpEndpoint::announceArrivals() {

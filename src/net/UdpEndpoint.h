@@ -1,17 +1,16 @@
 #pragma once
 
 #include "net/ArrivalQueue.h"
+#include "net/BurstSender.h"
+#include "net/KernelDropCounter.h"
 #include "net/ReceivedBatch.h"
+#include "net/ReceivingThread.h"
 #include "text/Outcome.h"
 
 #include <QHostAddress>
 #include <QObject>
 
 #include <netinet/in.h>
-
-#include <atomic>
-#include <thread>
-#include <vector>
 
 // One datagram as it arrived: its text and the dotted IPv4 address it came from.
 struct Datagram {
@@ -30,9 +29,8 @@ struct DropCounts {
 };
 
 // The server's one UDP socket. Bound once, never closed; one destination that stays set between
-// sends. A thread of the endpoint's own takes the arrivals off the socket in batches as they come
-// and keeps them, undecoded and in order, until the event thread takes them: however long the
-// event thread is busy, a burst does not overflow the kernel's buffer.
+// sends. A thread of the endpoint's own (ReceivingThread) keeps the arrivals, undecoded and in
+// order, until the event thread takes them.
 class UdpEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -90,33 +88,21 @@ private:
     // The destination in force as a socket address; a failure names what is wrong with it.
     Outcome destination(sockaddr_in& to) const;
     Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
-    // Sends what the burst has gathered.
-    Outcome flushBurst();
     void setReceiveBuffer();
-    // The receiving thread.
-    void receive();
     void announceArrivals();
-    void endReceiver();
-    // True when the kernel's drop count has grown since the endpoint last knew it.
-    bool noteKernelDrops();
 
     int m_socket = -1;
-    // Wakes the receiving thread to end it.
-    int m_stop = -1;
     bool m_bound = false;
     int m_localPort = 0;
     QHostAddress m_fixedLocalAddress;
     QString m_localIP;
     QString m_remoteHost;
     qint32 m_remotePort = 0;
-    std::thread m_receiver;
     ArrivalQueue m_queue;
-    // The kernel's drop counter as the last arrival carried it.
-    std::atomic<quint32> m_kernelDrops{0};
-    // The burst gathered so far, while one is open.
-    bool m_inBurst = false;
-    std::vector<QByteArray> m_burstBytes;
-    std::vector<sockaddr_in> m_burstDestinations;
+    KernelDropCounter m_kernelDrops;
+    // After the queue and the counter, which it uses until it stops.
+    ReceivingThread m_receiver;
+    BurstSender m_burst;
     // What `takeDatagram` reads from.
     ReceivedBatch m_reading;
     int m_readingNext = 0;

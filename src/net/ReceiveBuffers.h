@@ -1,0 +1,37 @@
+#pragma once
+
+#include "net/KernelDropCounter.h"
+#include "net/ReceivedBatch.h"
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
+
+#include <vector>
+
+// The storage of one receive call, made once per thread: the datagrams land here and are copied,
+// compactly, into a batch of the queue.
+class ReceiveBuffers {
+public:
+    // Datagrams per receive call: enough to take a flood at the kernel's pace with one lock and
+    // at most one wake-up of the event thread per batch.
+    static constexpr int kDatagrams = 64;
+
+    ReceiveBuffers();
+
+    // Up to kDatagrams datagrams without waiting; 0 when none waits or on an error.
+    int receive(int socket);
+    // Appends the `count` datagrams received to `batch`; the kernel's drop counter as the last of
+    // them carried it, or `drops` as given when none did.
+    void collect(int count, ReceivedBatch& batch, quint32& drops) const;
+
+private:
+    // Room for the largest UDP payload (65,507 bytes) and then some.
+    static constexpr std::size_t kLargestDatagram = 65536;
+
+    std::vector<char> m_storage;
+    mmsghdr m_messages[kDatagrams] = {};
+    iovec m_vectors[kDatagrams] = {};
+    sockaddr_in m_sources[kDatagrams] = {};
+    alignas(cmsghdr) char m_controls[kDatagrams][KernelDropCounter::kControlBytes] = {};
+};

@@ -1,0 +1,99 @@
+#include "ReceivingThread.h"
+
+#include "ArrivalQueue.h"
+#include "KernelDropCounter.h"
+#include "ReceiveBuffers.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The sweep of the kernel's buffer at the end stops after this many, so that a flood cannot
+// keep it going.
+constexpr qint64 kMostSweptDatagrams = 1 << 17;
+
+}  // namespace
+
+ReceivingThread::ReceivingThread(ArrivalQueue& queue, KernelDropCounter& kernelDrops,
+                                 std::function<void()> announce)
+    : m_queue(queue), m_kernelDrops(kernelDrops), m_announce(std::move(announce)) {}
+
+ReceivingThread::~ReceivingThread() {
+    stop();
+    if (m_stop >= 0) {
+        ::close(m_stop);
+    }
+}
+
+Outcome ReceivingThread::start(int socket) {
+    m_stop = ::eventfd(0, EFD_CLOEXEC);
+    if (m_stop < 0) {
+        return Outcome::failure(qt_error_string(errno));
+    }
+    m_socket = socket;
+    m_thread = std::thread([this] { receive(); });
+    return Outcome::success();
+}
+
+void ReceivingThread::stop() {
+    if (!m_thread.joinable()) {
+        return;
+    }
+    const quint64 one = 1;
+    if (::write(m_stop, &one, sizeof one) == sizeof one) {
+        m_thread.join();
+    } else {
+        m_thread.detach();
+    }
+}
+
+qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
+    const auto buffers = std::make_unique<ReceiveBuffers>();
+    for (int count = 0;
+         discarded < kMostSweptDatagrams && (count = buffers->receive(m_socket)) > 0;) {
+        discarded += count;
+    }
+    m_kernelDrops.noteCurrent(m_socket);
+    return discarded;
+}
+
+// Waits for arrivals and takes all that the kernel holds, batch by batch, until asked to end.
+void ReceivingThread::receive() {
+    const auto buffers = std::make_unique<ReceiveBuffers>();
+    ReceivedBatch batch;
+    quint32 kernelDrops = 0;
+    pollfd waiting[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
+    for (;;) {
+        if (::poll(waiting, 2, -1) < 0) {
+            if (errno == EINTR || errno == ENOMEM) {
+                continue;
+            }
+            return;
+        }
+        // Asked to end, it first queues what the kernel still holds: a sender handed that over
+        // before the end, so it counts as received.
+        const bool ending = waiting[1].revents != 0;
+        for (qint64 count = 0, swept = 0;
+             (!ending || swept < kMostSweptDatagrams) && (count = buffers->receive(m_socket)) > 0;
+             swept += count) {
+            buffers->collect(int(count), batch, kernelDrops);
+            m_kernelDrops.noteCarried(kernelDrops);
+            if (m_queue.push(batch)) {
+                m_announce();
+            }
+        }
+        if (ending) {
+            return;
+        }
+        // A drop that no arrival will report is told as if something had arrived.
+        if (m_kernelDrops.noteCurrent(m_socket)) {
+            m_announce();
+        }
+    }
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "text/Outcome.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <thread>
+
+class ArrivalQueue;
+class KernelDropCounter;
+
+// The thread that takes the arrivals off a socket in batches as they come and queues them,
+// undecoded and in order, for the event thread: however long the event thread is busy, a burst
+// does not overflow the kernel's buffer.
+class ReceivingThread {
+public:
+    // `announce` is called on the receiving thread whenever the event thread must be told of new
+    // arrivals or of new kernel drops; it must hand that over, not handle it there.
+    ReceivingThread(ArrivalQueue& queue, KernelDropCounter& kernelDrops,
+                    std::function<void()> announce);
+    ~ReceivingThread();
+    ReceivingThread(const ReceivingThread&) = delete;
+    ReceivingThread& operator=(const ReceivingThread&) = delete;
+
+    // Starts receiving from `socket`, which stays open until the thread has stopped.
+    Outcome start(int socket);
+    // Stops the thread, after it has queued what the kernel's buffer still held; nothing when it
+    // never started or has stopped already.
+    void stop();
+    // Once stopped: throws away what the kernel's buffer still holds. The sweep ends once
+    // `discarded` and the ones it throws away make a bound, so that a flood cannot keep it going;
+    // returns the two together.
+    qint64 discardKernelBuffer(qint64 discarded);
+
+private:
+    void receive();
+
+    ArrivalQueue& m_queue;
+    KernelDropCounter& m_kernelDrops;
+    const std::function<void()> m_announce;
+    int m_socket = -1;
+    // Wakes the thread to end it.
+    int m_stop = -1;
+    std::thread m_thread;
+};
