@@ -6,7 +6,7 @@
 #include "text/TerminationSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
-#include "ui/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
 
 #include <QApplication>

@@ -74,6 +74,21 @@ QString findLocalAddress() {
     return QStringLiteral("127.0.0.1");
 }
 
+QStringList hostIPv4Addresses() {
+    QStringList addresses{findLocalAddress()};
+    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
+        const QString text = address.toString();
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback() &&
+            !addresses.contains(text)) {
+            addresses << text;
+        }
+    }
+    if (!addresses.contains(QStringLiteral("127.0.0.1"))) {
+        addresses << QStringLiteral("127.0.0.1");
+    }
+    return addresses;
+}
+
 bool isHostAddress(const QString& address) {
     const QHostAddress wanted(address);
     for (const QHostAddress& own : QNetworkInterface::allAddresses()) {

@@ -1,10 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The host's own IPv4 address as dotted text: the address of the interface that carries the
 // default route; else the first up, non-loopback IPv4 address; else 127.0.0.1.
 QString findLocalAddress();
+
+// Every IPv4 address of this host, the one findLocalAddress() gives first, loopback last: the
+// addresses a client may join from.
+QStringList hostIPv4Addresses();
 
 // The name of the interface that carries the IPv4 default route (destination and mask both
 // zero; the lowest metric of several), from a routing table in the form of /proc/net/route;

@@ -120,4 +120,22 @@ QByteArray encode(QStringView text) {
     return bytes;
 }
 
+QString unencodable(QStringView text) {
+    QString found;
+    if (isAscii(text)) {
+        return found;
+    }
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype length =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2
+                                                                                             : 1;
+        const QStringView character = text.mid(i, length);
+        if (character != u"?" && encode(character) == "?" && !found.contains(character)) {
+            found += character;
+        }
+        i += length;
+    }
+    return found;
+}
+
 }  // namespace Cp932

@@ -13,6 +13,10 @@ QString decode(QByteArrayView bytes);
 // Characters the code page cannot hold become "?".
 QByteArray encode(QStringView text);
 
+// The characters of `text` that the code page cannot hold, each once, in the order they come:
+// empty when the text goes on the wire as it is.
+QString unencodable(QStringView text);
+
 // True when `byte` starts a two-byte character.
 constexpr bool isLeadByte(unsigned char byte) {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);

@@ -1,6 +1,7 @@
 #include "ui/ProgramIcon.h"
 
-#include <QIconEngine>
+#include "desktop/NamedIcon.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -38,44 +39,10 @@ QPixmap drawIcon(int side) {
     return pixmap;
 }
 
-// The drawn pictures under the name of the installed theme icon: panels that draw theme icons
-// find it by the name, the others take the pictures.
-class NamedPixmapEngine : public QIconEngine {
-public:
-    explicit NamedPixmapEngine(const QIcon& pixmaps) : m_pixmaps(pixmaps) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        m_pixmaps.paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return m_pixmaps.actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return m_pixmaps.pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override {
-        return m_pixmaps.pixmap(size, scale, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return m_pixmaps.availableSizes(mode, state);
-    }
-    QString iconName() override { return kThemeName; }
-    bool isNull() override { return m_pixmaps.isNull(); }
-    QIconEngine* clone() const override { return new NamedPixmapEngine(m_pixmaps); }
-
-private:
-    QIcon m_pixmaps;
-};
-
 }  // namespace
 
 QIcon programIcon() {
-    QIcon pixmaps;
-    pixmaps.addPixmap(drawIcon(16));
-    pixmaps.addPixmap(drawIcon(32));
-    return QIcon(new NamedPixmapEngine(pixmaps));
+    return namedIcon(kThemeName, {drawIcon(16), drawIcon(32)});
 }
 
 }  // namespace ProgramIcon

@@ -64,6 +64,14 @@ TEST(Cp932, CharactersOutsideTheCodePageBecomeQuestionMarks) {
     EXPECT_EQ(Cp932::encode(QString(QChar(0xD800)) + "x"), QByteArray("?x"));
 }
 
+// What a client flags before sending: the characters that would go out as "?", each once; a
+// "?" that was typed is no such character.
+TEST(Cp932, TellsTheCharactersItCanNotHold) {
+    EXPECT_EQ(Cp932::unencodable(QString::fromUtf8("a€b😀c€ あ?")), QString::fromUtf8("€😀"));
+    EXPECT_EQ(Cp932::unencodable(QString::fromUtf8("あいう ? ｶﾀｶﾅ ～")), QString());
+    EXPECT_EQ(Cp932::unencodable(QString(QChar(0xD800))), QString(QChar(0xD800)));
+}
+
 TEST(Cp932, LeadBytesAreTheTwoByteRanges) {
     EXPECT_FALSE(Cp932::isLeadByte(0x7E));
     EXPECT_TRUE(Cp932::isLeadByte(0x81));

@@ -1,5 +1,5 @@
 #include "QtPrinters.h"
-#include "ui/SingleInstance.h"
+#include "desktop/SingleInstance.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -4,13 +4,14 @@
 #include <QObject>
 #include <QString>
 
-// One desktop program per user: the first start listens on a local socket in the user's runtime
-// directory; a later start finds it there, asks it to bring its main window up and ends, since
-// a second server would share the run counter and fail on the port.
+// One instance of a desktop program per user: the first start listens on a local socket in the
+// user's runtime directory; a later start finds it there, asks it to bring its main window up and
+// ends (a second server would share the run counter and fail on the port; a second client would
+// be a second member of the same person).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // `socketPath`: by default "tavrik-server" in $XDG_RUNTIME_DIR.
+    // `socketPath`: by default the program's desktop entry name in $XDG_RUNTIME_DIR.
     explicit SingleInstance(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
 
     // True when no other instance runs; this one answers later starts from now on. False when

@@ -1,4 +1,6 @@
-#include "ui/SingleInstance.h"
+#include "desktop/SingleInstance.h"
+
+#include <QGuiApplication>
 
 #include <QLocalSocket>
 #include <QLockFile>
@@ -17,8 +19,8 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 }
 
 QString SingleInstance::defaultSocketPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/tavrik-server");
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + '/' +
+           QGuiApplication::desktopFileName();
 }
 
 bool SingleInstance::claim() {
