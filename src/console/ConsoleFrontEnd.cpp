@@ -2,6 +2,7 @@
 
 #include "console/ConsoleInput.h"
 #include "console/ConsoleText.h"
+#include "core/HandleName.h"
 #include "core/Roster.h"
 #include "core/ServerState.h"
 #include "net/UdpEndpoint.h"
@@ -172,6 +173,11 @@ void ConsoleFrontEnd::handleLine(const QString& line) {
     switch (m_phase) {
         case Phase::Handle:
             echoAnswer(line);
+            if (!HandleName::isAllowed(line)) {
+                note(HandleName::refusal(line));
+                askForHandle();
+                break;
+            }
             m_handle = fitToBox(line, kHandleLimit, QStringLiteral("Handle Name"));
             askForPort();
             break;

@@ -25,6 +25,7 @@ public:
     void showNotice(const QString& text, const QString& title) override {
         m_view.showNotice(text, title);
     }
+    void showAccess(const QString& logText) override { m_view.showAccess(logText); }
     bool askYesNo(const QString& text, const QString& title) override {
         return m_view.askYesNo(text, title);
     }

@@ -28,6 +28,9 @@ public:
     // of the same title is open, another one opens no second box but is counted where the
     // operator sees it.
     virtual void showNotice(const QString& text, const QString& title) = 0;
+    // A join, a leave or a refusal, in the words of its run-log line. The window shows them in the
+    // roster only; a terminal, and so the journal of a service, has a line for each.
+    virtual void showAccess(const QString& /*logText*/) {}
     // The same kind of box with Yes (the default) and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // Ends the program: every open file is closed and no window runs its close handling.
