@@ -1,5 +1,8 @@
+#include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
+#include "admission/AdmissionEditor.h"
+#include "admission/AdmissionEditorView.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,6 +148,63 @@ TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
         addresses.insert(bytes.mid(n * 18 + 2, 15).trimmed());
     }
     EXPECT_EQ(addresses.size(), kAdmits);
+}
+
+// The two controls of the DataBase page, as the settings window wires them to the editor.
+class PageControls : public AdmissionEditorView {
+public:
+    QString addressText() const override { return m_text; }
+    void setAddressText(const QString& text) override {
+        if (text != m_text) {
+            m_text = text;
+            editor->addressChanged();
+        }
+    }
+    QString buttonCaption() const override { return m_caption; }
+    void setButtonCaption(const QString& caption) override { m_caption = caption; }
+
+    AdmissionEditor* editor = nullptr;
+
+private:
+    QString m_text;
+    QString m_caption;
+};
+
+// The DataBase page enters addresses while admits run: each click comes after an admit has used
+// the place that the page's caption lookup found, and still no record is written over.
+TEST(CommandLineAdmission, ThePagesEntriesRacingAdmitsEachKeepTheirRecord) {
+    constexpr int kEach = 16;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const AdmissionFile file{QDir(dir.path())};
+    FakeServerView view;
+    PageControls page;
+    AdmissionEditor editor(view, page, file);
+    page.editor = &editor;
+
+    std::vector<std::unique_ptr<QProcess>> admits;
+    for (int i = 1; i <= kEach; ++i) {
+        admits.push_back(std::make_unique<QProcess>());
+        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                             {QStringLiteral("admit"), QStringLiteral("10.0.1.%1").arg(i),
+                              QStringLiteral("--data-dir"), dir.path()});
+        page.setAddressText(QStringLiteral("10.0.2.%1").arg(i));
+        ASSERT_EQ(page.buttonCaption(), QStringLiteral("Entry"));
+        ASSERT_TRUE(admits.back()->waitForFinished(20000));
+        EXPECT_EQ(admits.back()->exitCode(), 0)
+            << admits.back()->readAllStandardError().toStdString();
+        EXPECT_EQ(editor.entryOrDelete(), AdmissionEditor::Click::Written);
+    }
+    EXPECT_TRUE(view.boxes.empty());
+
+    const Result<QList<ListedAddress>> listed = file.listAddresses();
+    ASSERT_TRUE(listed.ok());
+    QSet<QString> addresses;
+    for (const ListedAddress& entry : listed.value()) {
+        addresses.insert(entry.address);
+    }
+    EXPECT_EQ(listed.value().size(), 2 * kEach);
+    EXPECT_EQ(addresses.size(), 2 * kEach);
 }
 
 }  // namespace
