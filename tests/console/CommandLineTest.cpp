@@ -122,6 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
             "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
     RowName());
 
+// `admit ADDRESS --data-dir DIR`, started.
+std::unique_ptr<QProcess> startAdmit(const QString& address, const QString& dir) {
+    auto admit = std::make_unique<QProcess>();
+    admit->start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                 {QStringLiteral("admit"), address, QStringLiteral("--data-dir"), dir});
+    return admit;
+}
+
 // Many admits at once, as several administrators' scripts might run them: each finds a free
 // place of its own, none overwrites another's.
 TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
@@ -130,10 +138,7 @@ TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
     ASSERT_TRUE(dir.isValid());
     std::vector<std::unique_ptr<QProcess>> admits;
     for (int i = 1; i <= kAdmits; ++i) {
-        admits.push_back(std::make_unique<QProcess>());
-        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
-                             {QStringLiteral("admit"), QStringLiteral("10.0.0.%1").arg(i),
-                              QStringLiteral("--data-dir"), dir.path()});
+        admits.push_back(startAdmit(QStringLiteral("10.0.0.%1").arg(i), dir.path()));
     }
     for (const std::unique_ptr<QProcess>& admit : admits) {
         ASSERT_TRUE(admit->waitForFinished(20000));
@@ -182,17 +187,13 @@ TEST(CommandLineAdmission, ThePagesEntriesRacingAdmitsEachKeepTheirRecord) {
     AdmissionEditor editor(view, page, file);
     page.editor = &editor;
 
-    std::vector<std::unique_ptr<QProcess>> admits;
     for (int i = 1; i <= kEach; ++i) {
-        admits.push_back(std::make_unique<QProcess>());
-        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
-                             {QStringLiteral("admit"), QStringLiteral("10.0.1.%1").arg(i),
-                              QStringLiteral("--data-dir"), dir.path()});
+        const std::unique_ptr<QProcess> admit =
+            startAdmit(QStringLiteral("10.0.1.%1").arg(i), dir.path());
         page.setAddressText(QStringLiteral("10.0.2.%1").arg(i));
         ASSERT_EQ(page.buttonCaption(), QStringLiteral("Entry"));
-        ASSERT_TRUE(admits.back()->waitForFinished(20000));
-        EXPECT_EQ(admits.back()->exitCode(), 0)
-            << admits.back()->readAllStandardError().toStdString();
+        ASSERT_TRUE(admit->waitForFinished(20000));
+        EXPECT_EQ(admit->exitCode(), 0) << admit->readAllStandardError().toStdString();
         EXPECT_EQ(editor.entryOrDelete(), AdmissionEditor::Click::Written);
     }
     EXPECT_TRUE(view.boxes.empty());
