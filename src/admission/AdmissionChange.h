@@ -19,7 +19,6 @@ public:
     Result apply(Action action, const QString& address);
 
 private:
-    const AdmissionFile& m_file;
     BoxOnlyView m_view;
     ConsoleAdmissionView m_editorView;
     AdmissionEditor m_editor;

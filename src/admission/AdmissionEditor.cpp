@@ -1,6 +1,7 @@
 #include "admission/AdmissionEditor.h"
 
 #include "admission/AdmissionEditorView.h"
+#include "admission/AdmissionLock.h"
 #include "text/BoxView.h"
 
 namespace {
@@ -42,24 +43,56 @@ void AdmissionEditor::addressChanged() {
     }
 }
 
-void AdmissionEditor::entryOrDelete() {
+AdmissionEditor::Click AdmissionEditor::entryOrDelete() {
     const QString address = m_editorView.addressText();
     if (address.isEmpty()) {
-        return;
+        return Click::Nothing;
     }
-    const qint16 position = m_lastLookup.recordNumber;
     const QString caption = m_editorView.buttonCaption();
-    Outcome written = Outcome::success();
-    if (caption == kEntry) {
-        written = m_file.writeRecord(position, AdmissionRecord::live(position, address));
-    } else if (caption == kDelete) {
-        written = m_file.writeRecord(position, AdmissionRecord::deleted());
-    }
-    // Emptied also after a failed write: the next text typed looks the file up afresh.
+    // Emptied also before a failure: the next text typed looks the file up afresh.
     clearControls();
-    if (!written.ok()) {
-        reportFailure(QStringLiteral("Write"), written.reason());
+    if (caption != kEntry && caption != kDelete) {
+        return Click::Nothing;
     }
+    // The boxes come once the lock is given back: another writer must not wait on the operator.
+    QString step;
+    if (const Outcome done = lookUpAndWrite(address, caption, step); !done.ok()) {
+        reportFailure(step, done.reason());
+        return Click::Failed;
+    }
+    switch (m_lastLookup.lookupOutcome) {
+        case AdmissionFile::kFileFull:
+            AdmissionFile::showFileFull(m_view);
+            return Click::Failed;
+        case AdmissionFile::kListed:
+            return caption == kDelete ? Click::Written : Click::Nothing;
+        default:
+            return caption == kEntry ? Click::Written : Click::Nothing;
+    }
+}
+
+Outcome AdmissionEditor::lookUpAndWrite(const QString& address, const QString& caption,
+                                        QString& step) {
+    const AdmissionLock lock(m_file.filePath());
+    step = QStringLiteral("Lock");
+    if (!lock.outcome().ok()) {
+        return lock.outcome();
+    }
+    step = QStringLiteral("Read");
+    const Result<AdmissionLookup> lookup = m_file.find(address);
+    if (!lookup.ok()) {
+        return lookup.outcome();
+    }
+    m_lastLookup = lookup.value();
+    step = QStringLiteral("Write");
+    const qint16 position = m_lastLookup.recordNumber;
+    if (caption == kEntry && m_lastLookup.lookupOutcome == AdmissionFile::kNotListed) {
+        return m_file.writeRecord(position, AdmissionRecord::live(position, address));
+    }
+    if (caption == kDelete && m_lastLookup.lookupOutcome == AdmissionFile::kListed) {
+        return m_file.writeRecord(position, AdmissionRecord::deleted());
+    }
+    return Outcome::success();
 }
 
 void AdmissionEditor::clearControls() {

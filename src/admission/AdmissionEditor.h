@@ -6,18 +6,27 @@ class AdmissionEditorView;
 class BoxView;
 
 // Enters addresses into the admission file and deletes them. Every non-empty change of the
-// address box looks the address up and sets the button's caption; the button then writes at the
-// position that this editor's own lookup found, whatever other lookups happened meanwhile.
+// address box looks the address up and sets the button's caption. The button looks the address
+// up once more, under the admission lock, and writes at the position that this lookup found:
+// another writer (a subcommand, a console) may have used that first empty record since the
+// caption was set, while the operator was typing.
 class AdmissionEditor {
 public:
+    // What a click did. Nothing: the box was empty, or the file had changed so that the caption
+    // no longer applies (another writer entered or deleted the address meanwhile).
+    enum class Click { Nothing, Written, Failed };
+
     AdmissionEditor(BoxView& view, AdmissionEditorView& editorView, const AdmissionFile& file);
 
     // After every change of the address box, whatever made it.
     void addressChanged();
-    // A click of the button, or Enter in the address box.
-    void entryOrDelete();
+    // A click of the button, or Enter in the address box. A failure has shown its box.
+    Click entryOrDelete();
 
 private:
+    // The lookup and the write of a click, under the admission lock; `step` names the step that
+    // failed. Writes only where the lookup still calls for what `caption` says.
+    Outcome lookUpAndWrite(const QString& address, const QString& caption, QString& step);
     void clearControls();
     void reportFailure(const QString& action, const QString& reason);
 

@@ -27,21 +27,16 @@ constexpr char kSeparatorDeleted = ' ';
 // file is closed again on return.
 Result<qint64> readFile(const QString& path, char* buffer, qint64 size, bool create = true) {
     QFile file;
-    // Read-only when it exists, so that a write-protected list can still be looked up.
-    const Outcome opened =
-        RegularFile::open(file, path, O_RDONLY, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    // Read-only, so that a write-protected list can still be looked up.
+    const QIODevice::OpenMode mode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+    const Outcome opened = create ? RegularFile::openOrCreate(file, path, O_RDONLY, mode)
+                                  : RegularFile::open(file, path, O_RDONLY, mode);
     if (!opened.ok()) {
-        if (QFileInfo::exists(path)) {
+        // A dangling link is no missing file: the lookup refuses it too.
+        if (const QFileInfo info(path); create || info.exists() || info.isSymLink()) {
             return Result<qint64>::failure(opened.reason());
         }
-        if (!create) {
-            return Result<qint64>::of(0);
-        }
-        const Outcome created = RegularFile::open(file, path, O_RDWR | O_CREAT,
-                                                  QIODevice::ReadWrite | QIODevice::Unbuffered);
-        if (!created.ok()) {
-            return Result<qint64>::failure(created.reason());
-        }
+        return Result<qint64>::of(0);
     }
     qint64 total = 0;
     while (total < size) {
@@ -70,6 +65,14 @@ AdmissionRecord AdmissionRecord::deleted() {
 AdmissionFile::AdmissionFile(QDir directory) : m_directory(std::move(directory)) {}
 
 Result<AdmissionLookup> AdmissionFile::SearchIP(BoxView& view, const QString& address) const {
+    const Result<AdmissionLookup> lookup = find(address);
+    if (lookup.ok() && lookup.value().lookupOutcome == kFileFull) {
+        showFileFull(view);
+    }
+    return lookup;
+}
+
+Result<AdmissionLookup> AdmissionFile::find(const QString& address) const {
     const QByteArray key = fitAddress(address);
 
     // One read of the whole file; records walked in place.
@@ -100,11 +103,14 @@ Result<AdmissionLookup> AdmissionFile::SearchIP(BoxView& view, const QString& ad
             return Result<AdmissionLookup>::of({kListed, n});
         }
     }
+    return Result<AdmissionLookup>::of({kFileFull, kFileFull});
+}
+
+void AdmissionFile::showFileFull(BoxView& view) {
     view.showInformation(
         QStringLiteral("File Is Full .\r\nYou Must Delete Other User Or Arrange File "
                        "Of Entry.ZQV ."),
         QStringLiteral("Caution"));
-    return Result<AdmissionLookup>::of({kFileFull, kFileFull});
 }
 
 Result<QList<ListedAddress>> AdmissionFile::listAddresses() const {
@@ -149,8 +155,8 @@ Outcome AdmissionFile::writeRecord(int position, const AdmissionRecord& record) 
 
     QFile file;
     // Read and write, because a plain write-only open would empty the file.
-    const Outcome opened = RegularFile::open(file, filePath(), O_RDWR | O_CREAT,
-                                             QIODevice::ReadWrite | QIODevice::Unbuffered);
+    const Outcome opened = RegularFile::openOrCreate(file, filePath(), O_RDWR,
+                                                     QIODevice::ReadWrite | QIODevice::Unbuffered);
     if (!opened.ok()) {
         return opened;
     }

@@ -49,6 +49,10 @@ public:
 
     // Looks `address` up; shows the "Caution" box through `view` when the file is full.
     Result<AdmissionLookup> SearchIP(BoxView& view, const QString& address) const;
+    // The same lookup without the box, for a caller that must not wait in it (holding a lock).
+    Result<AdmissionLookup> find(const QString& address) const;
+    // The "Caution" box of a full file.
+    static void showFileFull(BoxView& view);
     // The live records, in order: those a lookup can match, from record 1 up to the first empty
     // record. Read as the lookup reads the file, but never creating it (a missing file lists
     // nothing).

@@ -1,21 +1,47 @@
 #include "admission/AdmissionLock.h"
 
-#include <QFile>
+#include "text/RegularFile.h"
+
+#include <QDeadlineTimer>
 
 #include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+namespace {
+
+// How often a lock held by another change is tried again.
+constexpr std::chrono::milliseconds kRetry{2};
+
+}  // namespace
+
 AdmissionLock::AdmissionLock(const QString& filePath) {
-    // Created as the lookup would create it; read-only where the file may not be written.
-    const QByteArray path = QFile::encodeName(filePath);
-    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_fd < 0) {
-        m_fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const Result<int> fd = RegularFile::openOrCreate(filePath, O_RDONLY);
+    if (!fd.ok()) {
+        m_outcome = fd.outcome();
+        return;
     }
-    while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+    m_fd = fd.value();
+    // Never a wait without end: a change that hangs (or a program that holds the lock for good)
+    // must not hang the console server, whose datagrams wait meanwhile.
+    const QDeadlineTimer deadline(kWaitMs);
+    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        if (error == EWOULDBLOCK && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(kRetry);
+        } else if (error != EINTR) {
+            m_outcome = Outcome::failure(
+                error == EWOULDBLOCK
+                    ? QStringLiteral("another program has held it locked for %1 seconds")
+                          .arg(kWaitMs / 1000)
+                    : QString::fromLocal8Bit(std::strerror(error)));
+            return;
+        }
     }
 }
 

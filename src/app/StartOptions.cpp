@@ -1,8 +1,9 @@
 #include "app/StartOptions.h"
 
+#include "core/HandleName.h"
 #include "net/LocalAddress.h"
+#include "text/DataFolder.h"
 
-#include <QDir>
 #include <QStandardPaths>
 
 #include <limits>
@@ -192,6 +193,13 @@ private:
         if (mode == Mode::Serve && (!m_options.handle || !m_options.port)) {
             fail(QStringLiteral("--serve needs --handle NAME and --port N"));
         }
+        if (server && m_options.handle && !HandleName::isAllowed(*m_options.handle)) {
+            fail(HandleName::refusal(*m_options.handle));
+        }
+        // A service's entry would begin with "/", and nobody is there to see it.
+        if (mode == Mode::Serve && m_options.handle && m_options.handle->isEmpty()) {
+            fail(QStringLiteral("--serve needs a handle name, and --handle \"\" is empty"));
+        }
         if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
             fail(QStringLiteral("%1 needs an ADDRESS").arg(modeName(mode)));
         }
@@ -227,8 +235,10 @@ private:
         const QString& address = *m_options.address;
         if (!isCanonicalIPv4(address)) {
             fail(QStringLiteral("--address takes a dotted IPv4 address, not %1").arg(address));
-        } else if (!isHostAddress(address)) {
-            fail(QStringLiteral("--address %1 is not an address of this host").arg(address));
+        } else if (!isEntryAddress(address)) {
+            fail(QStringLiteral("--address %1 is not an address of this host (one of 127.0.0.0/8 "
+                                "or of its interfaces)")
+                     .arg(address));
         }
     }
 
@@ -262,12 +272,14 @@ QString StartOptions::usage() {
                "  --serve         run as a service: no input, every line to standard output;\n"
                "                  TERM, INT and HUP end it as closing the window does\n"
                "Options:\n"
-               "  --handle NAME   the handle name of the server's own entry\n"
-               "                  (--console asks for it when missing)\n"
+               "  --handle NAME   the handle name of the server's own entry, without \"/\"\n"
+               "                  (--console asks for it when missing; --serve needs\n"
+               "                  one that is not empty)\n"
                "  --port N        the UDP port, 0 to 65535 (--console asks when missing)\n"
                "  --address A     the address of the server's own entry, a dotted IPv4\n"
-               "                  address of this host (default: the address of the\n"
-               "                  interface that carries the default route)\n"
+               "                  address of this host: any of 127.0.0.0/8, or one that\n"
+               "                  an interface of this host has now (default: the address\n"
+               "                  of the interface that carries the default route)\n"
                "  --data-home     work in the user's data folder, created when missing:\n"
                "                  %1\n"
                "  --data-dir DIR  work in DIR, created when missing; without either,\n"
@@ -296,11 +308,5 @@ QString dataHomePath() {
 }
 
 Outcome enterDataFolder(const QString& path) {
-    if (!QDir().mkpath(path)) {
-        return Outcome::failure(QStringLiteral("can not create %1").arg(path));
-    }
-    if (!QDir::setCurrent(path)) {
-        return Outcome::failure(QStringLiteral("can not work in %1").arg(path));
-    }
-    return Outcome::success();
+    return DataFolder::enter(path, true);
 }

@@ -3,6 +3,7 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "text/DataFolder.h"
 #include "text/TerminationSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
@@ -43,13 +44,7 @@ Outcome enterDataFolderOf(const StartOptions& options) {
     }
     const bool onlyReads =
         options.mode == StartOptions::Mode::Entries || options.mode == StartOptions::Mode::Log;
-    if (!onlyReads) {
-        return enterDataFolder(*options.dataDir);
-    }
-    if (!QDir::setCurrent(*options.dataDir)) {
-        return Outcome::failure(QStringLiteral("no data folder %1").arg(*options.dataDir));
-    }
-    return Outcome::success();
+    return DataFolder::enter(*options.dataDir, !onlyReads);
 }
 
 }  // namespace

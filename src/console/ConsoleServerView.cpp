@@ -44,3 +44,7 @@ void ConsoleServerView::endProgram() {
     m_stage = Stage::Ended;
     m_onEnd();
 }
+
+void ConsoleServerView::showAccess(const QString& logText) {
+    m_lines.note(logText);
+}

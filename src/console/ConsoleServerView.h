@@ -43,6 +43,8 @@ public:
     void showNotice(const QString& text, const QString& title) override {
         showInformation(text, title);
     }
+    // As the console's own line, so that no chat text can pass for one.
+    void showAccess(const QString& logText) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override;
 

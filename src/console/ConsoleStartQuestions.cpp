@@ -3,6 +3,7 @@
 #include "console/ConsoleLineWriter.h"
 #include "console/ConsoleServerView.h"
 #include "core/ChatServer.h"
+#include "core/HandleName.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ void ConsoleStartQuestions::answer(const QString& line) {
     if (m_askingPort) {
         m_view.setPort(m_lines.fitToBox(line, kPortLimit, QStringLiteral("Server Port")));
         tryStart();
+    } else if (!HandleName::isAllowed(line)) {
+        m_lines.note(HandleName::refusal(line));
+        askForHandle();
     } else {
         m_view.setHandle(m_lines.fitToBox(line, kHandleLimit, QStringLiteral("Handle Name")));
         askForPort();

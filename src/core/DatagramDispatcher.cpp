@@ -56,7 +56,7 @@ DatagramDispatcher::DatagramDispatcher(ServerView& view, UdpEndpoint& endpoint, 
       m_runLog(runLog),
       m_admissionFile(admissionFile),
       m_closing(closing),
-      m_loss(endpoint, [this](const QString& text) { recordLoss(text); }) {
+      m_loss(endpoint, [this](const QString& text) { recordNote(text); }) {
     connect(&m_endpoint, &UdpEndpoint::dataArrival, this, &DatagramDispatcher::scheduleHandling);
 }
 
@@ -158,7 +158,7 @@ void DatagramDispatcher::finishArrivals() {
     m_loss.finish(left);
 }
 
-void DatagramDispatcher::recordLoss(const QString& text) {
+void DatagramDispatcher::recordNote(const QString& text) {
     flushTranscript();
     m_view.appendTranscript(text + QStringLiteral("\r\n"));
     writeLogLine(text);
@@ -197,8 +197,15 @@ Outcome DatagramDispatcher::onWelcome(const QString& data, const QString& source
     }
     const Result<AdmissionLookup> lookup = m_admissionFile.SearchIP(m_noticeView, entry->address);
     if (!lookup.ok()) {
-        return lookup.outcome();
+        // Refused as unlisted, so that the client is not left waiting; the "Error 04" box
+        // follows as always, and the operator learns the cause, once.
+        if (const QString note = m_lookupFailure.lineFor(lookup.reason()); !note.isEmpty()) {
+            recordNote(note);
+        }
+        const Outcome refused = refuse(*entry, source);
+        return refused.ok() ? lookup.outcome() : refused;
     }
+    m_lookupFailure.fileRead();
     // The server's own socket is never a member: every later join would be sent back to it.
     if (lookup.value().lookupOutcome != AdmissionFile::kListed || entry->address != source ||
         isOwnSocket(m_endpoint, entry->address, entry->port)) {
@@ -218,7 +225,7 @@ Outcome DatagramDispatcher::onWelcome(const QString& data, const QString& source
 // The newcomer hears who the server and the members are before the members hear of it, and
 // joins the roster only when every send has gone out.
 Outcome DatagramDispatcher::admit(const QString& payload, const UserEntry& entry, bool newMember) {
-    writeLogLine(entry.handle + QStringLiteral(" Accessed This Server .  ") + userIpAndPort(entry));
+    logAccess(entry.handle + QStringLiteral(" Accessed This Server .  ") + userIpAndPort(entry));
     const int n = m_roster.count();
     const QString ownEntry =
         UserEntry::join(m_view.handleText(), m_endpoint.localIP(), m_endpoint.localPort());
@@ -257,8 +264,8 @@ Outcome DatagramDispatcher::refuse(const UserEntry& entry, const QString& source
             return sent;
         }
     }
-    writeLogLine(QStringLiteral("Anybody Accessed This Server .  Handle Name = ") + entry.handle +
-                 QStringLiteral(" / ") + userIpAndPort(entry));
+    logAccess(QStringLiteral("Anybody Accessed This Server .  Handle Name = ") + entry.handle +
+              QStringLiteral(" / ") + userIpAndPort(entry));
     return Outcome::success();
 }
 
@@ -272,8 +279,8 @@ Outcome DatagramDispatcher::onGoodLuck(const QString& data, const QString& sourc
     if (entry->address != source) {
         return Outcome::success();
     }
-    writeLogLine(entry->handle + QStringLiteral(" Cut Off This Conection .  ") +
-                 userIpAndPort(*entry));
+    logAccess(entry->handle + QStringLiteral(" Cut Off This Conection .  ") +
+              userIpAndPort(*entry));
     removeLeavingMember(*entry);
     const int m = m_roster.count();
     for (int i = 1; i <= m; ++i) {
@@ -301,4 +308,9 @@ void DatagramDispatcher::removeLeavingMember(const UserEntry& leaving) {
 void DatagramDispatcher::writeLogLine(const QString& text) {
     m_state.pendingLogText = text;
     m_runLog.writeLogLine();
+}
+
+void DatagramDispatcher::logAccess(const QString& text) {
+    writeLogLine(text);
+    m_view.showAccess(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LookupFailureNote.h"
 #include "core/LossReport.h"
 #include "core/NoticeView.h"
 #include "net/ReceivedBatch.h"
@@ -45,7 +46,8 @@ private:
     void handleNextArrival();
     // The chat lines of the current piece of handling go to the view in one piece.
     void flushTranscript();
-    void recordLoss(const QString& text);
+    // A line of the server's own in the transcript and the run log.
+    void recordNote(const QString& text);
 
     void onChat(const QString& data);
     Outcome onWelcome(const QString& data, const QString& source);
@@ -56,6 +58,8 @@ private:
     Outcome onGoodLuck(const QString& data, const QString& source);
     void removeLeavingMember(const UserEntry& leaving);
     void writeLogLine(const QString& text);
+    // The log line of a join, a leave or a refusal, also shown where the view shows such.
+    void logAccess(const QString& text);
 
     ServerView& m_view;
     NoticeView m_noticeView;
@@ -77,4 +81,5 @@ private:
     // Transcript text of the handling so far, not yet given to the view.
     QString m_transcript;
     LossReport m_loss;
+    LookupFailureNote m_lookupFailure;
 };

@@ -20,6 +20,9 @@ public:
     virtual void focusMessage() = 0;
     // Makes a hidden main window visible, keeping its minimised or normal state, and focuses it.
     virtual void bringForward() = 0;
+    // A join, a leave or a refusal, in the words of its run-log line. The window shows them in the
+    // roster only; a terminal, and so the journal of a service, has a line for each.
+    virtual void showAccess(const QString& /*logText*/) {}
     // A box like the information one, with Yes (the default) and No; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // Ends the program: every open file is closed and no window runs its close handling.

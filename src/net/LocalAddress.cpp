@@ -136,6 +136,10 @@ bool isOwnAddress(const QString& text) {
     return isHostAddress(text);
 }
 
+bool isEntryAddress(const QString& text) {
+    return isOwnAddress(text) && QHostAddress(text) != QHostAddress::AnyIPv4;
+}
+
 bool isCanonicalIPv4(const QString& text) {
     return isDottedIPv4(text) && QHostAddress(text).toString() == text;
 }

@@ -29,3 +29,7 @@ bool isCanonicalIPv4(const QString& text);
 
 // True when `address` is one of this host's IPv4 addresses, on an interface that exists now.
 bool isHostAddress(const QString& address);
+
+// True for an address the server's own entry may give: one that names this host to a client,
+// all of 127.0.0.0/8 and every IPv4 address of its interfaces. Not 0.0.0.0, which names no host.
+bool isEntryAddress(const QString& text);

@@ -1,5 +1,7 @@
 #include "text/RegularFile.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -18,6 +20,35 @@ QString systemReason(int error) {
 Result<int> refuse(int fd, QString reason) {
     ::close(fd);
     return Result<int>::failure(std::move(reason));
+}
+
+Outcome adopt(QFile& file, const Result<int>& fd, QIODevice::OpenMode mode) {
+    if (!fd.ok()) {
+        return fd.outcome();
+    }
+    if (!file.open(fd.value(), mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd.value());
+        return Outcome::failure(file.errorString());
+    }
+    return Outcome::success();
+}
+
+// A file just made by this program: 0644 but where the umask took the owner's write bit, and
+// the folder's owner and group when made by root.
+Result<int> settle(int fd, const QString& path) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || ::fchmod(fd, 0444 | (status.st_mode & S_IWUSR)) != 0) {
+        return refuse(fd, systemReason(errno));
+    }
+    if (::geteuid() == 0) {
+        struct stat folder {};
+        const QByteArray folderPath = QFile::encodeName(QFileInfo(path).absolutePath());
+        if (::stat(folderPath.constData(), &folder) != 0 ||
+            ::fchown(fd, folder.st_uid, folder.st_gid) != 0) {
+            return refuse(fd, systemReason(errno));
+        }
+    }
+    return Result<int>::of(fd);
 }
 
 }  // namespace
@@ -53,15 +84,33 @@ Result<int> open(const QString& path, int flags, mode_t mode) {
 }
 
 Outcome open(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode) {
-    const Result<int> fd = open(path, flags);
-    if (!fd.ok()) {
-        return fd.outcome();
+    return adopt(file, open(path, flags), mode);
+}
+
+Result<int> openOrCreate(const QString& path, int flags) {
+    const QByteArray name = QFile::encodeName(path);
+    // Twice at most: another program may create the file between the two opens.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const Result<int> existing = open(path, flags);
+        struct stat status {};
+        if (existing.ok() || ::lstat(name.constData(), &status) == 0 || errno != ENOENT) {
+            return existing;
+        }
+        // O_EXCL: a link or anything else that takes the name meanwhile is never followed.
+        const int fd =
+            ::open(name.constData(), flags | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            return settle(fd, path);
+        }
+        if (errno != EEXIST) {
+            return Result<int>::failure(systemReason(errno));
+        }
     }
-    if (!file.open(fd.value(), mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd.value());
-        return Outcome::failure(file.errorString());
-    }
-    return Outcome::success();
+    return open(path, flags);
+}
+
+Outcome openOrCreate(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode) {
+    return adopt(file, openOrCreate(path, flags), mode);
 }
 
 }  // namespace RegularFile

@@ -20,4 +20,11 @@ Result<int> open(const QString& path, int flags, mode_t mode = 0644);
 // The same, handed to `file` with `mode` (which must match `flags`); `file` owns the descriptor.
 Outcome open(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode);
 
+// open() of a file that is shared with the other users of its folder (an administrator's command
+// writes what a service reads): created when nothing has the name, readable by everyone whatever
+// the umask (0644, of which the umask may take the owner's write bit only) and, when made by
+// root, owned by the folder's owner and group. An existing file keeps its owner and mode.
+Result<int> openOrCreate(const QString& path, int flags);
+Outcome openOrCreate(QFile& file, const QString& path, int flags, QIODevice::OpenMode mode);
+
 }  // namespace RegularFile

@@ -17,6 +17,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 // A failing row is named, not dumped byte by byte.
@@ -251,6 +255,77 @@ INSTANTIATE_TEST_SUITE_P(JoinRequests, AdmissionEditorOtherLookup,
                                                         {0, 3},
                                                         live(1, "10.0.0.1") + deleted()}),
                          RowName());
+
+// Another writer (a subcommand, a console) changes the file between the typing and the click:
+// the click looks the address up again under the lock and never writes over its record.
+struct OtherWriterRow {
+    std::string name;
+    QByteArray before;
+    QString typed;
+    QString caption;
+    // What the other writer leaves in the file while the operator has the caption.
+    QByteArray meanwhile;
+    AdmissionEditor::Click click;
+    QByteArray after;
+};
+
+class AdmissionEditorOtherWriter : public AdmissionEditorTest,
+                                   public testing::WithParamInterface<OtherWriterRow> {};
+
+TEST_P(AdmissionEditorOtherWriter, ClickActsOnTheFileAsItIsThen) {
+    const OtherWriterRow& row = GetParam();
+    writeFile(row.before);
+    controls.type(row.typed);
+    ASSERT_EQ(controls.caption, row.caption);
+    writeFile(row.meanwhile);
+
+    EXPECT_EQ(editor.entryOrDelete(), row.click);
+    EXPECT_EQ(readFile(), row.after);
+    EXPECT_EQ(controls.text, QString());
+    EXPECT_EQ(controls.caption, QString());
+    EXPECT_TRUE(serverView.boxes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AdmissionEditorOtherWriter,
+    testing::Values(OtherWriterRow{"EntryGoesBehindTheRecordAnotherWriterJustUsed",
+                                   live(1, "10.0.0.1"), "10.0.0.7", kEntry,
+                                   live(1, "10.0.0.1") + live(2, "10.0.0.8"),
+                                   AdmissionEditor::Click::Written,
+                                   live(1, "10.0.0.1") + live(2, "10.0.0.8") + live(3, "10.0.0.7")},
+                    OtherWriterRow{"EntryOfAnAddressAnotherWriterJustEnteredWritesNothing",
+                                   QByteArray(), "10.0.0.7", kEntry, live(1, "10.0.0.7"),
+                                   AdmissionEditor::Click::Nothing, live(1, "10.0.0.7")},
+                    OtherWriterRow{"DeleteFollowsTheAddressWhereItStandsNow",
+                                   live(1, "10.0.0.7") + live(2, "10.0.0.8"), "10.0.0.8", kDelete,
+                                   deleted() + live(2, "10.0.0.7") + live(3, "10.0.0.8"),
+                                   AdmissionEditor::Click::Written,
+                                   deleted() + live(2, "10.0.0.7") + deleted()},
+                    OtherWriterRow{"DeleteOfAnAddressAnotherWriterJustDeletedWritesNothing",
+                                   live(1, "10.0.0.7") + live(2, "10.0.0.8"), "10.0.0.8", kDelete,
+                                   live(1, "10.0.0.7") + deleted(), AdmissionEditor::Click::Nothing,
+                                   live(1, "10.0.0.7") + deleted()}),
+    RowName());
+
+// The click's lock is held elsewhere for longer than any change takes: the click ends with its
+// box after a bounded wait and writes nothing.
+TEST_F(AdmissionEditorTest, ClickWhileAnotherProgramHoldsTheLockFailsWithItsReason) {
+    controls.type("10.0.0.5");
+    ASSERT_EQ(controls.caption, kEntry);
+    const int held = ::open(qPrintable(path()), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    EXPECT_EQ(editor.entryOrDelete(), AdmissionEditor::Click::Failed);
+    ::close(held);
+    ASSERT_EQ(serverView.boxes.size(), 1u);
+    EXPECT_EQ(serverView.boxes[0].title, "DataBase");
+    EXPECT_EQ(serverView.boxes[0].text,
+              QStringLiteral("Can Not Lock %1 .\r\nanother program has held it locked for 2 "
+                             "seconds")
+                  .arg(path()));
+    EXPECT_EQ(readFile(), QByteArray());
+}
 
 TEST_F(AdmissionEditorTest, FullFileShowsCautionAtTheFirstKeyAndEmptiesBoth) {
     writeFile(fullFile());

@@ -1,5 +1,8 @@
+#include "FakeServerView.h"
 #include "QtPrinters.h"
 #include "RowName.h"
+#include "admission/AdmissionEditor.h"
+#include "admission/AdmissionEditorView.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,9 +83,52 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRow{"SubcommandUnknownOption", {"entries", "--all"}, 2, "", "--all"},
         CommandLineRow{"AdmitNotAnAddress", {"admit", "not-an-ip"}, 2, "", "not-an-ip"},
         CommandLineRow{"LogOfAMissingFolder", {"log", "--data-dir", "missing"}, 1, "", "missing"},
+        CommandLineRow{"EntriesOfAFolderThatIsAFile",
+                       {"entries", "--data-dir", "/etc/passwd"},
+                       1,
+                       "",
+                       "tavrik-server: cannot enter /etc/passwd: Not a directory\n"},
+        CommandLineRow{"ConsoleHandleWithASlash",
+                       {"--console", "--handle", "A/B"},
+                       2,
+                       "",
+                       "The handle name A/B holds a \"/\""},
+        CommandLineRow{"ServeHandleWithASlash",
+                       {"--serve", "--handle", "A/B", "--port", "0"},
+                       2,
+                       "",
+                       "The handle name A/B holds a \"/\""},
+        CommandLineRow{"ServeEmptyHandle",
+                       {"--serve", "--handle", "", "--port", "0"},
+                       2,
+                       "",
+                       "--serve needs a handle name, and --handle \"\" is empty"},
+        CommandLineRow{"AnyLoopbackAddressIsThisHosts",
+                       {"--console", "--handle", "Bob", "--port", "0", "--address", "127.0.0.5"},
+                       0,
+                       "== Tavrik Server Edition 1.06(127.0.0.5/",
+                       ""},
+        CommandLineRow{"AnyAddressIsNoAddressOfThisHost",
+                       {"--console", "--address", "0.0.0.0"},
+                       2,
+                       "",
+                       "--address 0.0.0.0 is not an address of this host"},
+        CommandLineRow{"AnotherHostsAddress",
+                       {"--serve", "--handle", "Bob", "--port", "0", "--address", "192.0.2.1"},
+                       2,
+                       "",
+                       "--address 192.0.2.1 is not an address of this host"},
         CommandLineRow{
             "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
     RowName());
+
+// `admit ADDRESS --data-dir DIR`, started.
+std::unique_ptr<QProcess> startAdmit(const QString& address, const QString& dir) {
+    auto admit = std::make_unique<QProcess>();
+    admit->start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                 {QStringLiteral("admit"), address, QStringLiteral("--data-dir"), dir});
+    return admit;
+}
 
 // Many admits at once, as several administrators' scripts might run them: each finds a free
 // place of its own, none overwrites another's.
@@ -92,10 +138,7 @@ TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
     ASSERT_TRUE(dir.isValid());
     std::vector<std::unique_ptr<QProcess>> admits;
     for (int i = 1; i <= kAdmits; ++i) {
-        admits.push_back(std::make_unique<QProcess>());
-        admits.back()->start(QStringLiteral(TAVRIK_SERVER_BINARY),
-                             {QStringLiteral("admit"), QStringLiteral("10.0.0.%1").arg(i),
-                              QStringLiteral("--data-dir"), dir.path()});
+        admits.push_back(startAdmit(QStringLiteral("10.0.0.%1").arg(i), dir.path()));
     }
     for (const std::unique_ptr<QProcess>& admit : admits) {
         ASSERT_TRUE(admit->waitForFinished(20000));
@@ -110,6 +153,59 @@ TEST(CommandLineAdmission, ConcurrentAdmitsEachKeepTheirRecord) {
         addresses.insert(bytes.mid(n * 18 + 2, 15).trimmed());
     }
     EXPECT_EQ(addresses.size(), kAdmits);
+}
+
+// The two controls of the DataBase page, as the settings window wires them to the editor.
+class PageControls : public AdmissionEditorView {
+public:
+    QString addressText() const override { return m_text; }
+    void setAddressText(const QString& text) override {
+        if (text != m_text) {
+            m_text = text;
+            editor->addressChanged();
+        }
+    }
+    QString buttonCaption() const override { return m_caption; }
+    void setButtonCaption(const QString& caption) override { m_caption = caption; }
+
+    AdmissionEditor* editor = nullptr;
+
+private:
+    QString m_text;
+    QString m_caption;
+};
+
+// The DataBase page enters addresses while admits run: each click comes after an admit has used
+// the place that the page's caption lookup found, and still no record is written over.
+TEST(CommandLineAdmission, ThePagesEntriesRacingAdmitsEachKeepTheirRecord) {
+    constexpr int kEach = 16;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const AdmissionFile file{QDir(dir.path())};
+    FakeServerView view;
+    PageControls page;
+    AdmissionEditor editor(view, page, file);
+    page.editor = &editor;
+
+    for (int i = 1; i <= kEach; ++i) {
+        const std::unique_ptr<QProcess> admit =
+            startAdmit(QStringLiteral("10.0.1.%1").arg(i), dir.path());
+        page.setAddressText(QStringLiteral("10.0.2.%1").arg(i));
+        ASSERT_EQ(page.buttonCaption(), QStringLiteral("Entry"));
+        ASSERT_TRUE(admit->waitForFinished(20000));
+        EXPECT_EQ(admit->exitCode(), 0) << admit->readAllStandardError().toStdString();
+        EXPECT_EQ(editor.entryOrDelete(), AdmissionEditor::Click::Written);
+    }
+    EXPECT_TRUE(view.boxes.empty());
+
+    const Result<QList<ListedAddress>> listed = file.listAddresses();
+    ASSERT_TRUE(listed.ok());
+    QSet<QString> addresses;
+    for (const ListedAddress& entry : listed.value()) {
+        addresses.insert(entry.address);
+    }
+    EXPECT_EQ(listed.value().size(), 2 * kEach);
+    EXPECT_EQ(addresses.size(), 2 * kEach);
 }
 
 }  // namespace

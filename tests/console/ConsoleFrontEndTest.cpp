@@ -181,6 +181,23 @@ TEST_F(ConsoleFrontEndTest, HandleLongerThanItsBoxIsCut) {
     EXPECT_TRUE(roster().at(0).startsWith(QStringLiteral("Bartholome/")));
 }
 
+// The server's entry is handle/address/port: a "/" in the handle would break every client's
+// reading of it, so the console asks again. An empty handle is the window's to allow.
+TEST_F(ConsoleFrontEndTest, HandleWithASlashIsAskedForAgain) {
+    create(std::nullopt, std::nullopt);
+    ASSERT_TRUE(expect(QStringLiteral("Handle Name: ")));
+    type(QStringLiteral("A/B"));
+    EXPECT_TRUE(
+        expect(QStringLiteral("-- The handle name A/B holds a \"/\" : a handle name may not, "
+                              "since the clients read the server's entry "
+                              "Handle/Address/Port at its first \"/\" .\nHandle Name: ")));
+    type(QString());
+    EXPECT_TRUE(expect(QStringLiteral("Server Port: ")));
+    type(QStringLiteral("0"));
+    EXPECT_TRUE(expect(QStringLiteral("[Server Start] This Server Starts .\n")));
+    EXPECT_TRUE(roster().at(0).startsWith(QStringLiteral("/127.0.0.1/")));
+}
+
 TEST_F(ConsoleFrontEndTest, TextGoesToTheSelectedMembersOnly) {
     createStarted();
     UdpClient ann(QStringLiteral("127.0.0.2"));
@@ -276,6 +293,29 @@ TEST_F(ConsoleFrontEndTest, ServiceRunsWithoutPromptsUntilAskedToClose) {
     EXPECT_FALSE(output.contains(QStringLiteral("Port: "))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("/help"))) << output.toStdString();
     EXPECT_TRUE(m_errors.data().isEmpty());
+}
+
+// The service's output is its journal: who came, who was turned away and who went, each in the
+// words of its log line, as the console's own lines, which no chat text can imitate.
+TEST_F(ConsoleFrontEndTest, ServiceOutputTellsWhoCameWhoWasRefusedAndWhoLeft) {
+    create(QStringLiteral("Bob"), QStringLiteral("0"), ConsoleFrontEnd::Kind::Service);
+    ASSERT_TRUE(expect(QStringLiteral("[Server Start] This Server Starts .\n")));
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    UdpClient eve(QStringLiteral("127.0.0.4"));
+    const QString annAt =
+        QStringLiteral("UserIP = 127.0.0.2 / UserPort = ") + QString::number(ann.port());
+    join(ann, QStringLiteral("Ann"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Ann Accessed This Server .  ") + annAt + '\n'));
+    eve.send(QStringLiteral("StartByte") + eve.entry(QStringLiteral("Eve")), port());
+    EXPECT_TRUE(expect(QStringLiteral("-- Anybody Accessed This Server .  Handle Name = Eve / "
+                                      "UserIP = 127.0.0.4 / UserPort = ") +
+                       QString::number(eve.port()) + '\n'));
+    eve.send(QStringLiteral("-- Eve Accessed This Server ."), port());
+    EXPECT_TRUE(expect(QStringLiteral("| -- Eve Accessed This Server .\n")));
+    ann.send(QStringLiteral("EndByte") + ann.entry(QStringLiteral("Ann")), port());
+    EXPECT_TRUE(expect(QStringLiteral("-- Ann Cut Off This Conection .  ") + annAt + '\n'));
+    m_frontEnd->requestClose();
+    EXPECT_EQ(m_finished->count(), 1);
 }
 
 // A service that can not run says why on its error output and ends with status 1 at once,

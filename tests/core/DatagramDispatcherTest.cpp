@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kRefusal = QStringLiteral("\u00D7\u00D7\u00D7You Were Refused Conection .");
@@ -44,6 +46,8 @@ TEST_P(ClassificationTest, SortsCutsAndReacts) {
         expectedLog << withPort(text);
     }
     EXPECT_EQ(logTexts(), expectedLog);
+    // Every log line of a join, a leave or a refusal is shown as it is logged; chat is not.
+    EXPECT_EQ(view.accesses, row.transcript.isEmpty() ? expectedLog : QStringList{});
     EXPECT_EQ(takeReceived(ann), row.replies);
     EXPECT_EQ(roster().count(), 1);
     if (row.error04) {
@@ -271,16 +275,41 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalRow{"FullAdmissionFile", {}, true, "127.0.0.2", "127.0.0.2"}),
     RowName());
 
-TEST_F(DispatcherTest, AnAdmissionFileThatCannotBeReadEndsInError04) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Entry.ZQV")));
+// The join is refused as unlisted and "Error 04" is shown as always; the cause goes to the
+// transcript and the log once per kind, and again once the file has been read in between.
+TEST_F(DispatcherTest, AnAdmissionFileThatCannotBeReadRefusesAndTellsWhyOncePerCause) {
+    const QString entryFile = path(QStringLiteral("Entry.ZQV"));
     UdpClient ann(QStringLiteral("127.0.0.2"));
+    const QString refused =
+        "Anybody Accessed This Server .  Handle Name = Ann / UserIP = "
+        "127.0.0.2 / UserPort = " +
+        QString::number(ann.port());
+    const QString isAFolder = QStringLiteral("Entry.ZQV cannot be read: Is a directory .");
+    const QString isAFifo = QStringLiteral("Entry.ZQV cannot be read: it is a FIFO, not a file .");
+    int handled = 0;
+    const auto join = [&] {
+        ann.send("StartByte" + ann.entry("Ann"), serverPort());
+        EXPECT_TRUE(waitHandled(++handled));
+        return takeReceived(ann);
+    };
 
-    ann.send("StartByte" + ann.entry("Ann"), serverPort());
-    ASSERT_TRUE(waitHandled(1));
+    ASSERT_TRUE(QDir().mkdir(entryFile));
+    EXPECT_EQ(join(), QStringList{kRefusal});
+    EXPECT_EQ(join(), QStringList{kRefusal});
+    ASSERT_TRUE(QDir().rmdir(entryFile));
+    ASSERT_EQ(::mkfifo(qPrintable(entryFile), 0644), 0);
+    EXPECT_EQ(join(), QStringList{kRefusal});
+    ASSERT_TRUE(QFile::remove(entryFile));
+    writeAdmissionFile({QStringLiteral("127.0.0.3")});
+    EXPECT_EQ(join(), QStringList{kRefusal});
+    ASSERT_TRUE(QFile::remove(entryFile));
+    ASSERT_TRUE(QDir().mkdir(entryFile));
+    EXPECT_EQ(join(), QStringList{kRefusal});
 
-    EXPECT_EQ(view.boxTitles(), QStringList{"Error 04"});
-    EXPECT_TRUE(takeReceived(ann).isEmpty());
-    EXPECT_TRUE(logTexts().isEmpty());
+    EXPECT_EQ(logTexts(), (QStringList{isAFolder, refused, refused, isAFifo, refused, refused,
+                                       isAFolder, refused}));
+    EXPECT_EQ(view.transcript, isAFolder + "\r\n" + isAFifo + "\r\n" + isAFolder + "\r\n");
+    EXPECT_EQ(view.boxTitles(), QStringList(4, QStringLiteral("Error 04")));
     EXPECT_EQ(roster().count(), 1);
 }
 

@@ -101,7 +101,8 @@ void PrintTo(const FolderRow& row, std::ostream* os) {
 class UnwritableFolderTest : public BadFileFixture,
                              public testing::WithParamInterface<FolderRow> {};
 
-// The run log is reported once and left out; chat goes on; a join cannot be looked up.
+// The run log is reported once and left out; chat goes on; a join cannot be looked up, so it is
+// refused, and the transcript says why.
 TEST_P(UnwritableFolderTest, RunsWithoutRunLogAndReportsEveryJoin) {
     if (GetParam().needsPermissions && !permissionsHold()) {
         GTEST_SKIP() << "running as root: file permissions do not stop it";
@@ -112,8 +113,10 @@ TEST_P(UnwritableFolderTest, RunsWithoutRunLogAndReportsEveryJoin) {
 
     EXPECT_EQ(send(QStringLiteral("Hello")), QStringList{});
     EXPECT_EQ(view.transcript, QStringLiteral("Hello\r\nnext\r\n"));
-    EXPECT_EQ(send("StartByte" + annEntry()), QStringList{});
+    EXPECT_EQ(send("StartByte" + annEntry()), QStringList{kRefusal});
     EXPECT_EQ(view.boxTitles(), QStringList{QStringLiteral("Error 04")});
+    EXPECT_TRUE(view.transcript.contains(QStringLiteral("\r\nEntry.ZQV cannot be read: ")))
+        << view.transcript.toStdString();
     EXPECT_EQ(server->roster().count(), 1);
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -140,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- The admission file ----------------------------------------------------------------------
 
-enum class Reply { None, Server, Refusal };
+enum class Reply { Server, Refusal };
 
 struct AdmissionRow {
     const char* name;
@@ -167,9 +170,6 @@ TEST_P(BadAdmissionFileTest, AJoinFromAnnIsAdmittedRefusedOrReported) {
     const QStringList received = send("StartByte" + annEntry());
 
     switch (row.reply) {
-        case Reply::None:
-            EXPECT_EQ(received, QStringList{});
-            break;
         case Reply::Server:
             EXPECT_EQ(received, QStringList{"Server" + server->roster().at(0)});
             break;
@@ -190,14 +190,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         AdmissionRow{"IsAFolder",
                      [](const QString& path) { QDir().mkdir(path); },
-                     Reply::None,
+                     Reply::Refusal,
                      {QStringLiteral("Error 04")}},
         AdmissionRow{"Unreadable",
                      [](const QString& path) {
                          writeFile(path, live(1, "127.0.0.2"));
                          QFile::setPermissions(path, QFile::WriteOwner);
                      },
-                     Reply::None,
+                     Reply::Refusal,
                      {QStringLiteral("Error 04")},
                      true},
         // The missing bytes of a short last record read as zero.

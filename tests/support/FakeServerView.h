@@ -2,6 +2,8 @@
 
 #include "core/ServerView.h"
 
+#include <QStringList>
+
 #include <functional>
 #include <vector>
 
@@ -36,6 +38,7 @@ public:
     void showNotice(const QString& text, const QString& title) override {
         boxes.push_back({text, title, false, true});
     }
+    void showAccess(const QString& logText) override { accesses << logText; }
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override { programEnded = true; }
 
@@ -45,6 +48,8 @@ public:
     QString port;
     QString message;
     QString transcript;
+    // The joins, leaves and refusals shown, in the words of their log lines.
+    QStringList accesses;
     QString captionText = QStringLiteral("Tavrik Server Edition 1.06");
     bool started = false;
     bool programEnded = false;
