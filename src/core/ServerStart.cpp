@@ -1,11 +1,19 @@
 #include "ServerStart.h"
 
+#include "HandleName.h"
 #include "Roster.h"
 #include "ServerView.h"
 #include "UserEntry.h"
 #include "net/UdpEndpoint.h"
 
 bool startServer(ServerView& view, UdpEndpoint& endpoint, Roster& roster) {
+    // Refused before the port is opened, so that nothing changes and the operator can type
+    // another handle, as after a port that can not be opened.
+    if (!HandleName::isAllowed(view.handleText())) {
+        view.showInformation(HandleName::refusal(view.handleText()),
+                             QStringLiteral("Server Start"));
+        return false;
+    }
     const Outcome bound = endpoint.bind(view.portText());
     if (!bound.ok()) {
         // Nothing else changes, so the operator can correct the port and start again.

@@ -38,6 +38,24 @@ TEST_F(ServerStartTest, AnEmptyHandleStillStarts) {
     EXPECT_TRUE(roster.at(0).startsWith(QStringLiteral("/127.0.0.1/")));
 }
 
+TEST_F(ServerStartTest, AHandleWithASlashIsRefusedBeforeThePortIsOpened) {
+    view.handle = QStringLiteral("A/B");
+    view.port = QStringLiteral("0");
+    EXPECT_FALSE(startServer(view, endpoint, roster));
+    EXPECT_FALSE(view.started);
+    EXPECT_FALSE(endpoint.isBound());
+    EXPECT_EQ(roster.count(), 0);
+    EXPECT_EQ(view.captionText, QStringLiteral("Tavrik Server Edition 1.06"));
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_EQ(view.boxes[0].title, QStringLiteral("Server Start"));
+    EXPECT_TRUE(view.boxes[0].text.contains(QStringLiteral("A/B")));
+    EXPECT_TRUE(view.boxes[0].text.contains(QStringLiteral("\"/\"")));
+
+    view.handle = QStringLiteral("AB");
+    EXPECT_TRUE(startServer(view, endpoint, roster));
+    EXPECT_TRUE(roster.at(0).startsWith(QStringLiteral("AB/127.0.0.1/")));
+}
+
 struct Unopenable {
     const char* name;
     QString port;

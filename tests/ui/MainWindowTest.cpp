@@ -384,6 +384,22 @@ TEST_F(MainWindowTest, StartSwitchesTheControlsAndPutsTheFocusInTheMessageBox) {
     EXPECT_EQ(QApplication::focusWidget(), control("Strings"));
 }
 
+TEST_F(MainWindowTest, AHandleWithASlashIsRefusedInABoxAndLeavesTheControlsAsBefore) {
+    load();
+    openFromTray();
+    control<QLineEdit>("Handle")->setText(QStringLiteral("A/B"));
+    control<QLineEdit>("ServerPort")->setText(QStringLiteral("0"));
+    control<QPushButton>("CmdSet")->click();
+
+    EXPECT_EQ(roster().count(), 0);
+    EXPECT_EQ(enabledControls(), (QStringList{"Handle", "ServerPort", "CmdSet", "UserList"}));
+    ASSERT_EQ(boxes.boxes.size(), 1u);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Server Start"));
+    EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("A/B")));
+    EXPECT_EQ(window->windowTitle(), kCaption);
+}
+
 struct TabRow {
     const char* name;
     bool started;
