@@ -4,6 +4,7 @@
 #include "console/ConsoleInput.h"
 #include "console/ConsoleOutput.h"
 #include "net/UdpEndpoint.h"
+#include "readiness/ServiceReadiness.h"
 
 #include <QFile>
 #include <QObject>
@@ -30,4 +31,6 @@ private:
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;
+    bool m_service;
+    ServiceReadiness m_readiness;
 };
