@@ -3,6 +3,7 @@
 #include "console/StartOptions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 
@@ -31,13 +32,27 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
           isService(options) ? ConsoleFrontEnd::Kind::Service : ConsoleFrontEnd::Kind::Interactive,
           &m_errors),
       m_service(isService(options)) {
-    m_errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    m_errors.open(QIODevice::WriteOnly);
     // A reader of the output that went away must not stop the server before its notices.
     std::signal(SIGPIPE, SIG_IGN);
     connect(&m_frontEnd, &ConsoleFrontEnd::finished, this, [this] {
+        reportFailure();
         m_readiness.stopping();
         QCoreApplication::exit(m_frontEnd.exitStatus());
     });
+}
+
+// Also the status that `systemctl status` shows, which outlasts the journal lines of a start
+// that is retried.
+void ConsoleProgram::reportFailure() {
+    const QByteArray lines = m_errors.data();
+    if (lines.isEmpty()) {
+        return;
+    }
+    QFile errors;
+    errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    errors.write(lines);
+    m_readiness.failed(QString::fromUtf8(lines).trimmed().replace('\n', ' '));
 }
 
 int ConsoleProgram::exec() {

@@ -6,7 +6,7 @@
 #include "net/UdpEndpoint.h"
 #include "readiness/ServiceReadiness.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QObject>
 
 struct StartOptions;
@@ -25,9 +25,12 @@ public:
     void requestClose() { m_frontEnd.requestClose(); }
 
 private:
+    void reportFailure();
+
     ConsoleOutput m_output;
-    // Only the service's failures before the server runs go here, and only a few lines.
-    QFile m_errors;
+    // Only the service's failures before the server runs go here, and only a few lines; they
+    // go to standard error when it ends.
+    QBuffer m_errors;
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;

@@ -23,6 +23,13 @@ void ServiceReadiness::ready(const QString& address, int port) {
     sd_notify(0, message.constData());
 }
 
+void ServiceReadiness::failed(const QString& reason) {
+    if (m_ready) {
+        return;
+    }
+    sd_notify(0, ("STATUS=" + reason.toUtf8()).constData());
+}
+
 void ServiceReadiness::stopping() {
     if (!m_ready || m_stopping) {
         return;

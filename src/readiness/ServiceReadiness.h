@@ -9,6 +9,8 @@ class ServiceReadiness {
 public:
     // READY=1, with a STATUS= line naming the port and the address of the server's own entry.
     void ready(const QString& address, int port);
+    // A STATUS= line saying why the service could not start; nothing once it was ready.
+    void failed(const QString& reason);
     // STOPPING=1, once, and only after `ready`.
     void stopping();
 

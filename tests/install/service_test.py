@@ -287,7 +287,7 @@ class ServiceTest(unittest.TestCase):
         finally:
             notify.close()
 
-    def test_port_in_use_ends_before_it_is_ready(self):
+    def test_port_in_use_ends_before_it_is_ready_and_says_why(self):
         port = int(self.service.variables["TAVRIK_PORT"])
         notify = NotifySocket(self.work.name)
         holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -296,7 +296,11 @@ class ServiceTest(unittest.TestCase):
             self.service.notify_socket = notify.path
             status, output, errors = self.service.run()
             self.assertEqual(status, 1, output + errors)
-            self.assertEqual(notify.pending(), [])
+            self.assertIn(f"[Server Start] Port {port} Could Not Be Opened .\n", errors)
+            # Not ready; the reason stays in `systemctl status` while the start is retried.
+            self.assertEqual(notify.pending(),
+                             [f"STATUS=[Server Start] Port {port} Could Not Be Opened . "
+                              "[Server Start] Address already in use ."])
         finally:
             holder.close()
             notify.close()
