@@ -219,6 +219,7 @@ def steps(admin):
 
     def upgrade_restarts_the_running_service_on_the_new_program():
         old = admin.main_pid()
+        check(admin.is_active(), "not running before the upgrade")
         box.run(["apt-get", "install", "--reinstall", "-y", PACKAGE], timeout=300)
         new = admin.main_pid()
         check(admin.is_active() and new not in ("0", old), f"main PID {old} -> {new}")
@@ -240,6 +241,7 @@ def steps(admin):
         check("127.0.0.2" in entries, f"the list after the reboot: {entries!r}")
 
     def remove_stops_the_service_and_leaves_no_dangling_link():
+        check(admin.is_active(), "not running before the removal")
         box.run(["apt-get", "remove", "-y", UNIT], timeout=300)
         running = box.run(["pgrep", "-x", "tavrik-server"], check=False).stdout
         check(running == "", f"still running: {running}")
