@@ -3,6 +3,7 @@
 #include "app/StartOptions.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <csignal>
 
@@ -29,16 +30,42 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
       m_frontEnd(
           m_input, m_output, m_endpoint, QDir::current(), options.handle, options.port,
           isService(options) ? ConsoleFrontEnd::Kind::Service : ConsoleFrontEnd::Kind::Interactive,
-          &m_errors) {
-    m_errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+          &m_errors),
+      m_service(isService(options)) {
+    m_errors.open(QIODevice::WriteOnly);
     // A reader of the output that went away must not stop the server before its notices.
     std::signal(SIGPIPE, SIG_IGN);
-    connect(&m_frontEnd, &ConsoleFrontEnd::finished, this,
-            [this] { QCoreApplication::exit(m_frontEnd.exitStatus()); });
+    connect(&m_frontEnd, &ConsoleFrontEnd::finished, this, [this] {
+        reportFailure();
+        m_readiness.stopping();
+        QCoreApplication::exit(m_frontEnd.exitStatus());
+    });
+}
+
+// Also the status that `systemctl status` shows, which outlasts the journal lines of a start
+// that is retried.
+void ConsoleProgram::reportFailure() {
+    const QByteArray lines = m_errors.data();
+    if (lines.isEmpty()) {
+        return;
+    }
+    QFile errors;
+    errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    errors.write(lines);
+    m_readiness.failed(QString::fromUtf8(lines).trimmed().replace('\n', ' '));
 }
 
 int ConsoleProgram::exec() {
     // From inside the event loop, so that an early end leaves it as any other.
-    QMetaObject::invokeMethod(&m_frontEnd, &ConsoleFrontEnd::start, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_frontEnd.start();
+            // Bound only once the server runs: a service that could not start has ended.
+            if (m_service && m_endpoint.isBound()) {
+                m_readiness.ready(m_endpoint.localIP(), m_endpoint.localPort());
+            }
+        },
+        Qt::QueuedConnection);
     return QCoreApplication::exec();
 }

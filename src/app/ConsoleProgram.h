@@ -4,8 +4,9 @@
 #include "console/ConsoleInput.h"
 #include "console/ConsoleOutput.h"
 #include "net/UdpEndpoint.h"
+#include "readiness/ServiceReadiness.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QObject>
 
 struct StartOptions;
@@ -24,10 +25,15 @@ public:
     void requestClose() { m_frontEnd.requestClose(); }
 
 private:
+    void reportFailure();
+
     ConsoleOutput m_output;
-    // Only the service's failures before the server runs go here, and only a few lines.
-    QFile m_errors;
+    // Only the service's failures before the server runs go here, and only a few lines; they
+    // go to standard error when it ends.
+    QBuffer m_errors;
     ConsoleInput m_input;
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;
+    bool m_service;
+    ServiceReadiness m_readiness;
 };

@@ -43,10 +43,12 @@ grep -Eq '(^|, )qt6-wayland( |,|$)' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
 mkdir "$out/control"
 dpkg-deb -e "$deb" "$out/control"
 grep -qx /etc/default/tavrik-server "$out/control/conffiles" || fail "settings not a conffile"
-# Installed, not enabled: no maintainer script starts anything.
-for script in postinst preinst prerm postrm; do
-    [ ! -e "$out/control/$script" ] || fail "the package has a $script"
+# The unit's maintainer scripts, run under systemd by the container test; nothing before unpacking.
+for script in postinst prerm postrm; do
+    [ -x "$out/control/$script" ] || fail "the package has no executable $script"
+    sh -n "$out/control/$script" || fail "$script is no shell script"
 done
+[ ! -e "$out/control/preinst" ] || fail "the package has a preinst"
 
 # Hardening of the program: PIE, full RELRO, the stack protector; fortified calls where the
 # build is optimised (they need optimisation).

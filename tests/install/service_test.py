@@ -100,10 +100,14 @@ class Service:
                                   f"--regid={SERVICE_USER}", "--clear-groups"]
         self.process = None
         self.output = b""
+        # Where systemd would listen for the service's notices (Type=notify), when set.
+        self.notify_socket = None
 
     def environment(self):
         env = {"PATH": "/usr/bin:/bin", "LANG": "C.UTF-8"}
         env.update(self.variables)
+        if self.notify_socket:
+            env["NOTIFY_SOCKET"] = self.notify_socket
         return env
 
     def start(self):
@@ -148,6 +152,34 @@ class Service:
     def file(self, name):
         with open(os.path.join(self.state_dir, name), "rb") as f:
             return f.read()
+
+
+class NotifySocket:
+    """The datagram socket that systemd gives a Type=notify service in $NOTIFY_SOCKET."""
+
+    def __init__(self, folder):
+        self.path = os.path.join(folder, "notify")
+        self.socket = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.socket.bind(self.path)
+        # The service may run as another user.
+        os.chmod(self.path, 0o666)
+
+    def receive(self):
+        self.socket.settimeout(DEADLINE)
+        return self.socket.recv(4096).decode()
+
+    def pending(self):
+        """The notices that arrived and were not taken yet."""
+        self.socket.setblocking(False)
+        notices = []
+        while True:
+            try:
+                notices.append(self.socket.recv(4096).decode())
+            except BlockingIOError:
+                return notices
+
+    def close(self):
+        self.socket.close()
 
 
 class Client:
@@ -235,6 +267,43 @@ class ServiceTest(unittest.TestCase):
         self.assertEqual(status, 1, output + errors)
         self.assertIn(f"[Server Start] Port {port} Could Not Be Opened .\n", errors)
         self.assertNotIn("Could Not Be Opened", output)
+
+    def test_tells_systemd_it_is_ready_once_it_listens_and_when_it_stops(self):
+        self.assertEqual(unit_entries(UNIT)["Type"], ["notify"])
+        port = int(self.service.variables["TAVRIK_PORT"])
+        notify = NotifySocket(self.work.name)
+        try:
+            self.service.notify_socket = notify.path
+            self.service.start()
+            self.service.expect("This Server Starts .\n")
+            self.assertEqual(
+                notify.receive(),
+                f"READY=1\nSTATUS=Listening on UDP port {port}; "
+                f"the server's own entry is 127.0.0.1/{port}")
+            self.service.process.send_signal(signal.SIGTERM)
+            status, errors = self.service.finish()
+            self.assertEqual(status, 0, errors)
+            self.assertEqual(notify.pending(), ["STOPPING=1"])
+        finally:
+            notify.close()
+
+    def test_port_in_use_ends_before_it_is_ready_and_says_why(self):
+        port = int(self.service.variables["TAVRIK_PORT"])
+        notify = NotifySocket(self.work.name)
+        holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        holder.bind(("0.0.0.0", port))
+        try:
+            self.service.notify_socket = notify.path
+            status, output, errors = self.service.run()
+            self.assertEqual(status, 1, output + errors)
+            self.assertIn(f"[Server Start] Port {port} Could Not Be Opened .\n", errors)
+            # Not ready; the reason stays in `systemctl status` while the start is retried.
+            self.assertEqual(notify.pending(),
+                             [f"STATUS=[Server Start] Port {port} Could Not Be Opened . "
+                              "[Server Start] Address already in use ."])
+        finally:
+            holder.close()
+            notify.close()
 
     def test_bad_settings_end_with_status_2_and_write_nothing(self):
         for name, settings in [("PortNotANumber", {"TAVRIK_PORT": "abc"}),

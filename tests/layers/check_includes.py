@@ -20,13 +20,14 @@ ALLOWED = {
     "log": {"text"},
     "admission": {"text"},
     "desktop": {"text"},
+    "readiness": {"text"},
     "core": {"admission", "log", "net", "text"},
     "console": {"core", "admission", "log", "net", "text"},
     "cli": {"admission", "log", "text"},
     "client": {"net", "text"},
     "chat": {"client", "desktop", "net", "text"},
     "ui": {"core", "admission", "log", "net", "desktop", "text"},
-    "app": {"ui", "console", "cli", "core", "admission", "log", "net", "desktop", "text"},
+    "app": {"ui", "console", "cli", "readiness", "core", "admission", "log", "net", "desktop", "text"},
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/')

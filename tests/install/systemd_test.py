@@ -1,0 +1,317 @@
+#!/usr/bin/env python3
+"""The Debian package under a real systemd, as an administrator tries it.
+
+A Debian 12 container (systemd-nspawn --boot, loopback only) gets the package built from BUILD
+installed with apt; then the service is started, broken, restarted, killed, upgraded, rebooted,
+removed and purged, and a client joins it from 127.0.0.2. The steps run in order on one
+container and each says what it found; a failed step does not stop the ones after it.
+
+Needs root; skipped (status 77) where this machine cannot boot a container, saying why.
+
+Usage: systemd_test.py BUILD
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import container  # noqa: E402
+
+BUILD = sys.argv[1]
+SKIPPED = 77
+UNIT = "tavrik-server"
+STATE = "/var/lib/private/tavrik-server"
+SETTINGS = "/etc/default/tavrik-server"
+PACKAGE = "/root/tavrik-server.deb"
+# The unit's RestartSec, and a margin for a loaded machine; every wait ends once it holds.
+RESTART_WAIT = 10 + 30
+
+def build_package(work):
+    out = os.path.join(work, "package")
+    subprocess.run(["cpack", "-G", "DEB", "-B", out], cwd=BUILD, check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    debs = [name for name in os.listdir(out) if name.startswith("tavrik-server_")
+            and name.endswith(".deb")]
+    assert len(debs) == 1, debs
+    return os.path.join(out, debs[0])
+
+
+def check(condition, text):
+    if not condition:
+        raise AssertionError(text)
+
+
+class Administrator:
+    """What an administrator does in the container, and what they look at."""
+
+    def __init__(self, box):
+        self.box = box
+        self.since = int(time.time())
+
+    def begin_step(self):
+        self.since = int(time.time())
+
+    def systemctl(self, *arguments, check_status=True):
+        return self.box.run(["systemctl"] + list(arguments), check=check_status, timeout=120)
+
+    def show(self, name):
+        return self.systemctl("show", "-P", name, UNIT).stdout.strip()
+
+    def status(self):
+        return self.systemctl("status", "--no-pager", "--lines=20", UNIT,
+                              check_status=False).stdout
+
+    def journal(self):
+        return self.box.run(["journalctl", "-u", UNIT, "--no-pager", "-o", "cat",
+                             "--since", f"@{self.since}"]).stdout
+
+    def set_setting(self, name, value):
+        self.box.run(["sed", "-i", f"s|^{name}=.*|{name}={value}|", SETTINGS])
+
+    def restore_settings(self):
+        self.box.run(["cp", "/root/settings", SETTINGS])
+
+    def wait_until(self, condition, what, deadline=RESTART_WAIT):
+        end = time.monotonic() + deadline
+        while not condition():
+            check(time.monotonic() < end, f"not within {deadline} s: {what}")
+            time.sleep(0.2)
+
+    def is_active(self):
+        return self.show("ActiveState") == "active"
+
+    def main_pid(self):
+        return self.show("MainPID")
+
+    def counter(self):
+        """The run counter, Log.ZQV: a 16-bit number."""
+        data = self.box.run(["od", "-An", "-tu2", f"{STATE}/Log.ZQV"]).stdout
+        return int(data.split()[0])
+
+    def join(self, text):
+        """A client at 127.0.0.2 joins, says `text` and leaves: its status and output."""
+        done = self.box.run(["tavrik-client", "--server", "127.0.0.1:5000", "--handle", "Ann",
+                             "--address", "127.0.0.2"], check=False, input=text + "\n")
+        return done.returncode, done.stdout + done.stderr
+
+    def start_fails(self, reason):
+        """`systemctl start` fails before the service is ready, and `status` says why."""
+        started = self.systemctl("start", UNIT, check_status=False)
+        check(started.returncode != 0, f"systemctl start returned 0: {self.status()}")
+        # The service's own lines reach the journal on a stream of their own, a moment later.
+        self.wait_until(lambda: reason in self.status(), f"{reason!r} in the status",
+                        deadline=20)
+
+
+def steps(admin):
+    box = admin.box
+
+    def install_leaves_the_unit_disabled():
+        box.run(["apt-get", "install", "-y", PACKAGE], timeout=300)
+        enabled = admin.systemctl("is-enabled", UNIT, check_status=False).stdout.strip()
+        check(enabled == "disabled", f"is-enabled says {enabled!r}")
+        check(admin.show("ActiveState") == "inactive", "the service started on install")
+        box.run(["cp", SETTINGS, "/root/settings"])
+        box.run(["tavrik-server", "admit", "127.0.0.2", "--data-dir", "/var/lib/tavrik-server"])
+
+    def start_is_ready_and_a_client_chats():
+        admin.systemctl("start", UNIT)
+        # Ready means listening: the port is open when systemctl start returns.
+        listening = box.run(["ss", "-Hulnp", "sport", "= :5000"]).stdout
+        check("tavrik-server" in listening, f"nothing listens on 5000: {listening!r}")
+        status_text = admin.show("StatusText")
+        check(status_text == "Listening on UDP port 5000; the server's own entry is "
+              "127.0.0.1/5000", f"status text {status_text!r}")
+        status, output = admin.join("hello from Ann")
+        check(status == 0 and "Joined the server Server/127.0.0.1/5000" in output, output)
+        admin.wait_until(lambda: "From Ann >> hello from Ann" in admin.journal(),
+                         "the chat in the journal", deadline=20)
+        admin.systemctl("stop", UNIT)
+        check(admin.show("Result") == "success", f"stopped with {admin.show('Result')}")
+        check(admin.show("ActiveState") == "inactive", "still running after stop")
+
+    def bad_setting_fails_the_start_without_restarts():
+        admin.set_setting("TAVRIK_PORT", "99999")
+        try:
+            admin.start_fails("--port takes a number from 0 to 65535, not 99999")
+            check(admin.show("ExecMainStatus") == "2", f"status {admin.show('ExecMainStatus')}")
+            # Failed for good at once: no restart is waiting.
+            check(admin.show("SubState") == "failed", f"sub-state {admin.show('SubState')}")
+            check(admin.show("NRestarts") == "0", f"restarts {admin.show('NRestarts')}")
+        finally:
+            admin.restore_settings()
+            admin.systemctl("reset-failed", UNIT, check_status=False)
+
+    def handle_with_a_slash_fails_the_start():
+        admin.set_setting("TAVRIK_HANDLE", "A/B")
+        try:
+            admin.start_fails("A/B")
+            check(admin.show("ExecMainStatus") == "2", f"status {admin.show('ExecMainStatus')}")
+        finally:
+            admin.restore_settings()
+            admin.systemctl("stop", UNIT, check_status=False)
+            admin.systemctl("reset-failed", UNIT, check_status=False)
+
+    def port_in_use_fails_the_start_and_the_restart_brings_it_up():
+        # Another server holds the port; it too says when it is ready.
+        box.run(["systemd-run", "--unit=port-holder", "--service-type=notify",
+                 "/usr/bin/tavrik-server", "--serve", "--handle", "Holder", "--port", "5000",
+                 "--data-dir", "/tmp/port-holder"], timeout=60)
+        try:
+            admin.start_fails("Port 5000 Could Not Be Opened")
+            check(admin.show("ExecMainStatus") == "1", f"status {admin.show('ExecMainStatus')}")
+            check(admin.show("SubState") == "auto-restart", f"sub-state {admin.show('SubState')}")
+        finally:
+            admin.systemctl("stop", "port-holder", check_status=False)
+        admin.wait_until(admin.is_active, "restarted once the port is free")
+
+    def restarts_by_hand_never_lock_the_unit():
+        before = admin.counter()
+        for number in range(1, 9):
+            restarted = admin.systemctl("restart", UNIT, check_status=False)
+            check(restarted.returncode == 0,
+                  f"restart {number} failed: {restarted.stderr}{admin.status()}")
+        check(admin.is_active(), "not running after the restarts")
+        check(admin.counter() == before + 8, f"counter {before} -> {admin.counter()}")
+
+    def killed_service_is_restarted():
+        killed = admin.main_pid()
+        box.run(["kill", "-9", killed])
+        admin.wait_until(lambda: admin.is_active() and admin.main_pid() not in ("0", killed),
+                         "restarted after kill -9")
+
+    def admit_with_umask_027_while_running():
+        box.run(["rm", f"{STATE}/Entry.ZQV"])
+        box.shell("umask 027; tavrik-server admit 127.0.0.2 --data-dir /var/lib/tavrik-server")
+        try:
+            status, output = admin.join("admitted while running")
+            check(status == 0 and "Joined the server" in output, output)
+        finally:
+            # Readable to the service for the steps after this one, whatever admit did.
+            box.run(["chown", f"--reference={STATE}", f"{STATE}/Entry.ZQV"])
+            box.run(["chmod", "644", f"{STATE}/Entry.ZQV"])
+
+    def unreadable_admission_file_is_refused_and_reported():
+        box.run(["chmod", "000", f"{STATE}/Entry.ZQV"])
+        try:
+            status, output = admin.join("nobody reads this")
+            check(status == 1 and "refused" in output, f"the client: {status} {output}")
+            journal = admin.journal()
+            check("Entry.ZQV" in journal and "Permission denied" in journal,
+                  f"no reason in the journal: {journal}")
+        finally:
+            box.run(["chmod", "644", f"{STATE}/Entry.ZQV"])
+
+    def upgrade_restarts_the_running_service_on_the_new_program():
+        old = admin.main_pid()
+        check(admin.is_active(), "not running before the upgrade")
+        box.run(["apt-get", "install", "--reinstall", "-y", PACKAGE], timeout=300)
+        new = admin.main_pid()
+        check(admin.is_active() and new not in ("0", old), f"main PID {old} -> {new}")
+        program = box.run(["readlink", f"/proc/{new}/exe"]).stdout.strip()
+        check(program == "/usr/bin/tavrik-server", f"the service runs {program!r}")
+        enabled = admin.systemctl("is-enabled", UNIT, check_status=False).stdout.strip()
+        check(enabled == "disabled", f"is-enabled says {enabled!r} after the upgrade")
+
+    def reboot_keeps_the_counter_and_the_list():
+        admin.systemctl("enable", UNIT)
+        before = admin.counter()
+        box.poweroff()
+        box.boot()
+        admin.begin_step()
+        check(admin.is_active(), f"not started at boot: {admin.status()}")
+        check(admin.counter() == before + 1, f"counter {before} -> {admin.counter()}")
+        entries = box.run(["tavrik-server", "entries", "--data-dir",
+                           "/var/lib/tavrik-server"]).stdout
+        check("127.0.0.2" in entries, f"the list after the reboot: {entries!r}")
+
+    def remove_stops_the_service_and_leaves_no_dangling_link():
+        check(admin.is_active(), "not running before the removal")
+        box.run(["apt-get", "remove", "-y", UNIT], timeout=300)
+        running = box.run(["pgrep", "-x", "tavrik-server"], check=False).stdout
+        check(running == "", f"still running: {running}")
+        dangling = box.run(["find", "/etc/systemd/system", "-xtype", "l"]).stdout
+        check(dangling == "", f"dangling links: {dangling}")
+        check(box.run(["test", "-d", STATE], check=False).returncode == 0,
+              "remove took the service's files")
+
+    def purge_removes_the_state():
+        box.run(["apt-get", "purge", "-y", UNIT], timeout=300)
+        for path in (STATE, "/var/lib/tavrik-server", SETTINGS,
+                     "/var/lib/systemd/deb-systemd-helper-enabled/tavrik-server.service.dsh-also"):
+            check(box.run(["test", "-e", path], check=False).returncode != 0,
+                  f"{path} is left after the purge")
+
+    return [install_leaves_the_unit_disabled, start_is_ready_and_a_client_chats,
+            bad_setting_fails_the_start_without_restarts, handle_with_a_slash_fails_the_start,
+            port_in_use_fails_the_start_and_the_restart_brings_it_up,
+            restarts_by_hand_never_lock_the_unit, killed_service_is_restarted,
+            admit_with_umask_027_while_running, unreadable_admission_file_is_refused_and_reported,
+            upgrade_restarts_the_running_service_on_the_new_program,
+            reboot_keeps_the_counter_and_the_list,
+            remove_stops_the_service_and_leaves_no_dangling_link, purge_removes_the_state]
+
+
+def run_steps(admin):
+    failed = []
+    for step in steps(admin):
+        name = step.__name__
+        admin.begin_step()
+        started = time.monotonic()
+        try:
+            step()
+            outcome = None
+        except (AssertionError, subprocess.SubprocessError, container.CannotBoot) as error:
+            outcome = str(error)
+        took = f"{time.monotonic() - started:.1f} s"
+        if outcome:
+            print(f"FAIL {name} ({took}): {outcome}")
+            failed.append(name)
+        else:
+            print(f"ok   {name} ({took})")
+        sys.stdout.flush()
+    return failed
+
+
+def main():
+    if os.geteuid() != 0:
+        print("booting a container needs root: skipped")
+        return SKIPPED
+    for tool in ("systemd-nspawn", "mmdebstrap", "nsenter", "cpack"):
+        if not shutil.which(tool):
+            print(f"{tool} is missing (scripts/setup installs it)")
+            return 1
+    started = time.monotonic()
+    work = tempfile.mkdtemp(prefix="container-", dir=BUILD)
+    box = None
+    try:
+        package = build_package(work)
+        depends = subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
+                                 capture_output=True, text=True).stdout.strip()
+        root, made = container.cached_root(os.path.join(BUILD, "container-root"), package,
+                                           depends)
+        print(f"root {'made' if made else 'cached'} ({time.monotonic() - started:.1f} s)")
+        copy = os.path.join(work, "root")
+        subprocess.run(["cp", "-a", root, copy], check=True)
+        shutil.copy(package, os.path.join(copy, PACKAGE.lstrip("/")))
+        box = container.Container(copy, os.path.join(work, "nspawn.log"))
+        try:
+            box.boot()
+        except container.CannotBoot as reason:
+            print(f"this machine cannot boot a container: {reason}\nskipped")
+            return SKIPPED
+        failed = run_steps(Administrator(box))
+        print(f"{len(failed)} failed; {time.monotonic() - started:.1f} s in all")
+        return 1 if failed else 0
+    finally:
+        if box:
+            box.poweroff()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
