@@ -1,5 +1,6 @@
 #include "ui/Form1View.h"
 
+#include "ui/ChatAnnouncer.h"
 #include "ui/Form1Controls.h"
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"
@@ -31,6 +32,7 @@ void Form1View::clearMessage() {
 
 void Form1View::appendTranscript(const QString& text) {
     m_controls.transcript().append(text);
+    m_controls.announcer().announce(text);
 }
 
 QString Form1View::caption() const {
