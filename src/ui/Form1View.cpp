@@ -30,9 +30,10 @@ void Form1View::clearMessage() {
     m_controls.strings()->clear();
 }
 
+// Announced first: a screen reader hears of a line no later than the transcript shows it.
 void Form1View::appendTranscript(const QString& text) {
-    m_controls.transcript().append(text);
     m_controls.announcer().announce(text);
+    m_controls.transcript().append(text);
 }
 
 QString Form1View::caption() const {
