@@ -7,6 +7,8 @@ ChatAnnouncer::ChatAnnouncer(QWidget& window, const QWidget& transcript)
     setObjectName(QStringLiteral("ChatAnnouncer"));
     setGeometry(0, 0, 0, 0);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Chat text is text: a line that looks like markup is read as it came.
+    m_text->setTextFormat(Qt::PlainText);
     // Shown only for an announcement, not with the window.
     hide();
     m_gap.setSingleShot(true);

@@ -214,14 +214,16 @@ TEST_F(AccessibilityTest, ShiftF10ThenEnterOpensTheSettingsAndEscapeClosesThem) 
 TEST_F(AccessibilityTest, ArrivingLineIsAnnouncedWhileTheFocusIsElsewhere) {
     openStarted();
     control("Strings")->setFocus();
-    window->view().appendTranscript(QStringLiteral("Ann >> hello\r\n"));
+    // Read as it came, also where it looks like markup.
+    const QString line = QStringLiteral("Ann >> <b>hello</b> &amp; you");
+    window->view().appendTranscript(line + "\r\n");
 
     QAccessibleInterface* notice = accessible(announcer());
     EXPECT_EQ(notice->role(), QAccessible::Notification);
-    EXPECT_EQ(notice->text(QAccessible::Name), "Ann >> hello");
+    EXPECT_EQ(notice->text(QAccessible::Name), line);
     EXPECT_FALSE(notice->state().invisible);
     ASSERT_EQ(notice->childCount(), 1);
-    EXPECT_EQ(notice->child(0)->text(QAccessible::Name), "Ann >> hello");
+    EXPECT_EQ(notice->child(0)->text(QAccessible::Name), line);
     EXPECT_EQ(announcements.shows, 1);
     // Nothing for the eye: no size, no room on the window's surface.
     EXPECT_TRUE(announcer()->size().isEmpty());
