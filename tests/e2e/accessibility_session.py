@@ -120,11 +120,12 @@ class Reader:
         found = self.wait_for(f"the {role} {name!r}", lambda: self.windows(role, name))
         return found[0]
 
+    STATES = ("active", "checked", "focusable", "focused", "selected", "showing", "multi-line")
+
     def states(self, accessible):
         state_set = accessible.get_state_set()
-        return {nick for nick in ("active", "checked", "focusable", "focused", "selected",
-                                  "showing", "multi-line")
-                if state_set.contains(getattr(self.atspi.StateType, nick.upper().replace("-", "_")))}
+        return {nick for nick in self.STATES if state_set.contains(
+            getattr(self.atspi.StateType, nick.upper().replace("-", "_")))}
 
     def descendants(self, root):
         """Every object below `root` as (object, role, name)."""
