@@ -123,6 +123,11 @@ void Form1::WShow_Click() {
     show();
 }
 
+void Form1::popupMenuFromKeyboard() {
+    const QWidget* at = focusWidget() != nullptr ? focusWidget() : this;
+    m_menus.popupMenuFromKeyboard(at->mapToGlobal(at->rect().center()));
+}
+
 bool Form1::iconMenuOpens() const {
     return !isVisible() || isMinimized();
 }

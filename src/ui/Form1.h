@@ -49,6 +49,9 @@ public:
     // The tray's mouse messages. The double-click acts only while the window is hidden; the
     // right button also while it is minimised.
     void Form_MouseMove(int message, const QPoint& pointer);
+    // Shift+F10 and the Menu key: the pop-up menu at the focused control, as the right button
+    // opens it on the window's free surface.
+    void popupMenuFromKeyboard();
     // The icon menu's Window Show.
     void WShow_Click();
     // What closing the window does, for the endings that do not close it: the termination

@@ -1,6 +1,8 @@
 #include "ui/Form1Controls.h"
 
 #include "core/Roster.h"
+#include "ui/AccessibleRoles.h"
+#include "ui/ChatAnnouncer.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/Twips.h"
 
@@ -16,11 +18,12 @@ namespace {
 constexpr int kNameLength = 10;
 constexpr int kMessageLength = 50;
 
-void makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
+QLabel* makeLabel(const QString& caption, const char* name, QRect geometry, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setGeometry(geometry);
+    return label;
 }
 
 QLineEdit* makeTextBox(int maxLength, const char* name, QRect geometry, QWidget* parent) {
@@ -41,17 +44,26 @@ QPushButton* makeButton(const QString& caption, const char* name, QRect geometry
 
 }  // namespace
 
+// Each caption names its box for a screen reader too: the label is the box's buddy, which adds
+// no shortcut, as no caption has a mnemonic.
 Form1Controls::Form1Controls(QWidget& window) : m_window(window) {
+    AccessibleRoles::install();
     QWidget* const parent = &window;
-    makeLabel(QStringLiteral("Handle Name"), "Label5", Twips::rect(120, 180, 1035, 195), parent);
+    QLabel* label5 = makeLabel(QStringLiteral("Handle Name"), "Label5",
+                               Twips::rect(120, 180, 1035, 195), parent);
     m_handle = makeTextBox(kNameLength, "Handle", Twips::rect(1200, 120, 1215, 270), parent);
-    makeLabel(QStringLiteral("Server Port"), "Label1", Twips::rect(2460, 180, 1035, 195), parent);
+    label5->setBuddy(m_handle);
+    QLabel* label1 = makeLabel(QStringLiteral("Server Port"), "Label1",
+                               Twips::rect(2460, 180, 1035, 195), parent);
     m_serverPort =
         makeTextBox(kNameLength, "ServerPort", Twips::rect(3540, 120, 1215, 270), parent);
+    label1->setBuddy(m_serverPort);
     m_cmdSet =
         makeButton(QStringLiteral("Set"), "CmdSet", Twips::rect(4860, 120, 555, 255), parent);
-    makeLabel(QStringLiteral("Send String"), "Label4", Twips::rect(120, 600, 1035, 195), parent);
+    QLabel* label4 = makeLabel(QStringLiteral("Send String"), "Label4",
+                               Twips::rect(120, 600, 1035, 195), parent);
     m_strings = makeTextBox(kMessageLength, "Strings", Twips::rect(1200, 540, 3555, 270), parent);
+    label4->setBuddy(m_strings);
     m_cmdGo = makeButton(QStringLiteral("Go"), "CmdGo", Twips::rect(4860, 540, 555, 255), parent);
 
     m_all = new QPlainTextEdit(parent);
@@ -62,6 +74,8 @@ Form1Controls::Form1Controls(QWidget& window) : m_window(window) {
     m_all->setTabChangesFocus(true);
     m_all->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_all->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The transcript and the roster have no caption on the window: named for a screen reader.
+    m_all->setAccessibleName(QStringLiteral("Transcript"));
     m_transcript = new TranscriptFeed(
         *m_all, [parent] { return parent->isVisible(); }, parent);
 
@@ -71,6 +85,8 @@ Form1Controls::Form1Controls(QWidget& window) : m_window(window) {
     m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
     m_userList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_userList->setUniformItemSizes(true);
+    m_userList->setAccessibleName(QStringLiteral("Roster"));
+    m_announcer = new ChatAnnouncer(window, *m_all);
 
     QWidget::setTabOrder(m_handle, m_serverPort);
     QWidget::setTabOrder(m_serverPort, m_cmdSet);

@@ -1,5 +1,6 @@
 #pragma once
 
+class ChatAnnouncer;
 class QLineEdit;
 class QListView;
 class QPlainTextEdit;
@@ -27,6 +28,7 @@ public:
     QLineEdit* strings() const { return m_strings; }
     QPushButton* cmdGo() const { return m_cmdGo; }
     TranscriptFeed& transcript() const { return *m_transcript; }
+    ChatAnnouncer& announcer() const { return *m_announcer; }
     QListView* userList() const { return m_userList; }
 
 private:
@@ -38,5 +40,6 @@ private:
     QPushButton* m_cmdGo = nullptr;
     QPlainTextEdit* m_all = nullptr;
     TranscriptFeed* m_transcript = nullptr;
+    ChatAnnouncer* m_announcer = nullptr;
     QListView* m_userList = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "ui/Form1.h"
 #include "ui/Form1Controls.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -25,12 +26,25 @@ bool Form1KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         return previewKey(watched, *static_cast<QKeyEvent*>(event));
     }
+    // The Menu key also comes as a context menu request of the keyboard (on X11, after the key):
+    // it opens the window's menu, not a control's own.
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        m_window.popupMenuFromKeyboard();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 // True swallows the key. Enter never reaches a control, so no box gets a line break and none
-// beeps; every other key goes on to the focused control.
+// beeps; every other key but the menu's goes on to the focused control.
 bool Form1KeyPreview::previewKey(const QObject* watched, const QKeyEvent& key) {
+    // The keyboard's way to the pop-up menu, swallowed so that no control opens its own.
+    if (key.key() == Qt::Key_Menu ||
+        (key.key() == Qt::Key_F10 && (key.modifiers() & kShiftState) == Qt::ShiftModifier)) {
+        m_window.popupMenuFromKeyboard();
+        return true;
+    }
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
         if (watched == m_controls.handle()) {
             m_controls.serverPort()->setFocus();

@@ -41,6 +41,14 @@ void Form1Menus::popupMenu(const QPoint& at) {
     m_menu->popup(at);
 }
 
+void Form1Menus::popupMenuFromKeyboard(const QPoint& at) {
+    if (m_menu->isVisible()) {
+        return;
+    }
+    m_menu->popup(at);
+    m_menu->setActiveAction(m_menu->actions().constFirst());
+}
+
 void Form1Menus::popupIconMenu(const QPoint& at) {
     m_iconMenuPopup->popup(at);
 }

@@ -14,6 +14,8 @@ public:
     Form1Menus(Form1& window, SettingsLauncher& settings);
 
     void popupMenu(const QPoint& at);
+    // From the keyboard: with its first item chosen, so that Enter takes it; once only.
+    void popupMenuFromKeyboard(const QPoint& at);
     // Once the program's focus has settled.
     void popupIconMenu(const QPoint& at);
     QMenu* iconMenu() const { return m_iconMenu; }

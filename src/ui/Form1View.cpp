@@ -1,5 +1,6 @@
 #include "ui/Form1View.h"
 
+#include "ui/ChatAnnouncer.h"
 #include "ui/Form1Controls.h"
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"
@@ -29,7 +30,9 @@ void Form1View::clearMessage() {
     m_controls.strings()->clear();
 }
 
+// Announced first: a screen reader hears of a line no later than the transcript shows it.
 void Form1View::appendTranscript(const QString& text) {
+    m_controls.announcer().announce(text);
     m_controls.transcript().append(text);
 }
 

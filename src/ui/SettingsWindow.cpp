@@ -2,6 +2,7 @@
 
 #include "core/ServerState.h"
 #include "core/ServerView.h"
+#include "ui/AccessibleRoles.h"
 #include "ui/FirstPlacement.h"
 #include "ui/OptionButton.h"
 #include "ui/Twips.h"
@@ -45,6 +46,21 @@ QPixmap drawIcon(int side) {
     return pixmap;
 }
 
+// The button's caption says what it does only once the box holds an address; a screen reader
+// hears what it would do also while the caption is empty, the caption's words first.
+QString eorDName(const QString& caption) {
+    if (caption == QLatin1String("Entry")) {
+        return QStringLiteral("Entry: add the address to the admission list");
+    }
+    if (caption == QLatin1String("Delete")) {
+        return QStringLiteral("Delete: remove the address from the admission list");
+    }
+    if (caption.isEmpty()) {
+        return QStringLiteral("Entry or Delete: type an address first");
+    }
+    return caption;
+}
+
 QIcon settingsIcon() {
     QIcon icon;
     icon.addPixmap(drawIcon(16));
@@ -69,6 +85,7 @@ SettingsWindow::SettingsWindow(ServerState& state, ServerView& view,
     setFont(UiFont::programFont());
     setFixedSize(Twips::size(3300, 2670));
     move(Twips::point(7200, 7275));
+    AccessibleRoles::install();
     createControls();
 
     // The load step.
@@ -98,6 +115,7 @@ SettingsWindow::SettingsWindow(ServerState& state, ServerView& view,
     for (QWidget* child : findChildren<QWidget*>()) {
         child->installEventFilter(this);
     }
+    installEventFilter(this);
 }
 
 // The editor dies before the controls: no late change of the box may reach it.
@@ -131,9 +149,12 @@ void SettingsWindow::createControls() {
     m_saveIP->setObjectName(QStringLiteral("SaveIP"));
     m_saveIP->setGeometry(Twips::rect(120, 480, 1455, 315));
     m_saveIP->setMaxLength(15);
+    // Named for what it wants; the frame's caption would name it "DataBase".
+    m_saveIP->setAccessibleName(QStringLiteral("Client IP address"));
     m_eorD = new QPushButton(m_dataBaseFrame);
     m_eorD->setObjectName(QStringLiteral("EorD"));
     m_eorD->setGeometry(Twips::rect(420, 960, 855, 315));
+    m_eorD->setAccessibleName(eorDName(m_eorD->text()));
 
     setTabOrder(m_tabStrip, m_option1);
     setTabOrder(m_option1, m_option2);
@@ -155,11 +176,19 @@ QString SettingsWindow::buttonCaption() const {
 
 void SettingsWindow::setButtonCaption(const QString& text) {
     m_eorD->setText(text);
+    m_eorD->setAccessibleName(eorDName(text));
 }
 
+// Also the window's own keys, while no control has the focus.
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const int key = keyEvent->key();
+        // As the close button: the window closes and is destroyed.
+        if (keyEvent->matches(QKeySequence::Cancel)) {
+            close();
+            return true;
+        }
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_saveIP) {
                 m_editor.entryOrDelete();

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class QLabel;
+
+// Tells a screen reader what comes into the transcript while its focus is elsewhere. Qt 6.4 has
+// no announcement event (that comes with 6.8), and AT-SPI readers speak inserted text only of
+// the focused object and know live regions only in web content. What they do speak, whatever
+// has the focus, is an object of the notification role that becomes showing: the way desktop
+// notifications reach them. So this is one, seen only on the accessibility bus (no size, nothing
+// drawn), holding the newest lines as its name and as the text of a label inside it, shown
+// anew for each announcement and hidden once lines stop coming.
+//
+// A flood must not flood the reader, nor the bus: at most one announcement every kGapMs, with
+// the newest kMostLines lines of what came meanwhile; the transcript holds the rest. Nothing is
+// announced while the window is off the screen, or while the transcript itself has the focus,
+// where the reader speaks the inserted text anyway.
+class ChatAnnouncer : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kGapMs = 1000;
+    static constexpr int kMostLines = 3;
+
+    ChatAnnouncer(QWidget& window, const QWidget& transcript);
+
+    // Text for the end of the transcript; CR LF ends a line.
+    void announce(const QString& text);
+    // What the last announcement said.
+    QString announced() const;
+
+private:
+    void announceWaiting();
+
+    const QWidget& m_transcript;
+    QLabel* m_text = nullptr;
+    QStringList m_waiting;
+    QTimer m_gap;
+};
