@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-#include <csignal>
-
 #include <unistd.h>
 
 namespace {
@@ -31,8 +29,6 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
           isService(options) ? ConsoleFrontEnd::Kind::Service : ConsoleFrontEnd::Kind::Interactive,
           &m_errors) {
     m_errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    // A reader of the output that went away must not stop the server before its notices.
-    std::signal(SIGPIPE, SIG_IGN);
     connect(&m_frontEnd, &ConsoleFrontEnd::finished, this,
             [this] { QCoreApplication::exit(m_frontEnd.exitStatus()); });
 }

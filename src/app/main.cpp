@@ -3,10 +3,11 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "desktop/SingleInstance.h"
 #include "text/TerminationSignals.h"
+#include "text/WriteFaultSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
-#include "desktop/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
 
 #include <QApplication>
@@ -55,6 +56,7 @@ Outcome enterDataFolderOf(const StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
     reopenClosedStandardDescriptors();
     // Read before any application object: the console must never create the widget one, and a
     // mistyped option must create nothing.

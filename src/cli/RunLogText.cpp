@@ -9,9 +9,31 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <optional>
+
 #include <fcntl.h>
 
 namespace RunLogText {
+
+namespace {
+
+// A line of the log begins with its number and a blank; a piece of text behind a line break that
+// a chat text holds need not.
+std::optional<qint64> lineNumber(QStringView piece) {
+    const qsizetype blank = piece.indexOf(' ');
+    if (blank <= 0) {
+        return std::nullopt;
+    }
+    const QStringView digits = piece.first(blank);
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    const bool plain =
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    return ok && plain ? std::optional(number) : std::nullopt;
+}
+
+}  // namespace
 
 Result<qint16> latestRun(const QDir& directory) {
     const QString path = directory.filePath(RunLog::counterFileName());
@@ -40,10 +62,25 @@ Result<QString> read(const QDir& directory, qint16 run) {
         return Result<QString>::failure(
             QStringLiteral("can not read %1: %2").arg(path, opened.reason()));
     }
-    QStringList lines = Cp932::decode(log.readAll()).split(QStringLiteral("\r\n"));
+    const QString bytes = Cp932::decode(log.readAll());
+    QStringList pieces = bytes.split(QStringLiteral("\r\n"));
     // The last line break ends the last line and starts none.
-    if (lines.last().isEmpty()) {
-        lines.removeLast();
+    if (pieces.last().isEmpty()) {
+        pieces.removeLast();
+    }
+    // A line of the file goes on behind a line break until the next line's number, greater than
+    // its own: a chat text's CR LF is part of its line, shown as ^M^J, and prints no line of its
+    // own. Lines lost to a full disk leave gaps in the numbers.
+    QStringList lines;
+    qint64 lastNumber = -1;
+    for (const QString& piece : pieces) {
+        const std::optional<qint64> number = lineNumber(piece);
+        if (lines.isEmpty() || (number && *number > lastNumber)) {
+            lines << piece;
+            lastNumber = number.value_or(lastNumber);
+        } else {
+            lines.last() += QStringLiteral("\r\n") + piece;
+        }
     }
     QString text;
     for (const QString& line : lines) {

@@ -5,6 +5,7 @@
 #include "client/LineInput.h"
 #include "net/LocalAddress.h"
 #include "text/TerminationSignals.h"
+#include "text/WriteFaultSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
     QCoreApplication app(argc, argv);
     QFile output;
     QFile errors;

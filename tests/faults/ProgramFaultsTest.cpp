@@ -174,16 +174,19 @@ TEST(ProgramsTogether, TwelveStartsInOneFolderEachGetTheirOwnRun) {
 
 // The disk fills up in the middle of the run and frees again (a file size limit stands in for
 // it, lifted from outside while the program runs): the failure is told once, the log holds
-// whole lines only, and writing goes on by itself with a line that counts what was lost.
+// whole lines only, and writing goes on by itself with a line that counts what was lost. The
+// limit's signal keeps its default action, which ends a program: the program itself must turn
+// it into a failed write.
 TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     constexpr rlim_t kRoom = 300;
     start([] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit room{kRoom, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &room);
     });
     ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
     ASSERT_TRUE(ann.waitFor(1));
+    ann.clear();
     const QString padding(80, QLatin1Char('.'));
     for (int i = 1; i <= 6; ++i) {
         ann.send(QStringLiteral("chat %1 ").arg(i) + padding, kPort);
@@ -194,6 +197,8 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     ann.send(QStringLiteral("room again"), kPort);
     EXPECT_TRUE(expect(QStringLiteral("\nroom again\n")));
     EXPECT_TRUE(endsCleanly());
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{QStringLiteral("Kill") + kOwnEntry});
 
     EXPECT_EQ(m_program.output.count("[Run Log] The file "), 1) << m_program.output.toStdString();
     const QByteArray log = readFile(path("Log1.Log"));
