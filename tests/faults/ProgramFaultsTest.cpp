@@ -132,6 +132,58 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Entry.ZQV", "kept", "Log.ZQV"}}),
     RowName());
 
+// The service keeps a record or does not run: the same files make it end before it starts, with
+// a box that says so and why, status 1, the port never opened and the link's target untouched.
+struct ServeRow {
+    const char* name;
+    std::function<void(const QString& dir)> prepare;
+    const char* reason;
+};
+
+class ServeWithoutRunLog : public testing::TestWithParam<ServeRow> {};
+
+TEST_P(ServeWithoutRunLog, EndsBeforeItStartsAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("kept"), QByteArray::fromHex("2900"));
+    GetParam().prepare(dir.path());
+    QProcess service;
+    service.setWorkingDirectory(dir.path());
+    service.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                  {QStringLiteral("--serve"), QStringLiteral("--handle"), QStringLiteral("Bob"),
+                   QStringLiteral("--port"), QString::number(kPort)});
+    ASSERT_TRUE(service.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(service.readAllStandardError());
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("[Run Log] The file %1/Log.ZQV cannot be written: %2.\n"
+                                       "[Run Log] The server does not start: it runs only "
+                                       "with a run log, its record of every join and chat.\n")
+                            .arg(dir.path(), QString::fromLatin1(GetParam().reason))))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("runs on without"))) << errors.toStdString();
+    const QByteArray output = service.readAllStandardOutput();
+    EXPECT_FALSE(output.contains("This Server Starts")) << output.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("kept")), QByteArray::fromHex("2900"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              (QStringList{"kept", "Log.ZQV"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServeWithoutRunLog,
+    testing::Values(ServeRow{"CounterIsALink",
+                             [](const QString& dir) {
+                                 ASSERT_EQ(symlink("kept", qPrintable(dir + "/Log.ZQV")), 0);
+                             },
+                             "it is a symbolic link"},
+                    ServeRow{"CounterIsAFifo",
+                             [](const QString& dir) {
+                                 ASSERT_EQ(mkfifo(qPrintable(dir + "/Log.ZQV"), 0644), 0);
+                             },
+                             "it is a FIFO, not a file"}),
+    RowName());
+
 TEST_F(ProgramFaultsFixture, ALinkedCounterKeepsItsTarget) {
     writeFile(path("kept"), QByteArray::fromHex("2900"));
     ASSERT_EQ(symlink("kept", qPrintable(path("Log.ZQV"))), 0);
