@@ -25,10 +25,12 @@ void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
 }
 
-// Without a display Qt would abort; say what runs without one instead. A platform chosen by
-// -platform or QT_QPA_PLATFORM (offscreen, vnc …) is the user's own choice and left to Qt.
+// Without a display Qt would abort; say what runs without one instead. A display named by Qt's
+// own -display, or a platform chosen by -platform or QT_QPA_PLATFORM (offscreen, vnc …), is the
+// user's own choice and left to Qt.
 bool hasDisplay(const StartOptions& options) {
     return options.qtArguments.contains(QStringLiteral("-platform")) ||
+           options.qtArguments.contains(QStringLiteral("-display")) ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");

@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const ClientOptions options = ClientOptions::parse(app.arguments());
-    if (options.help) {
-        output.write(ClientOptions::usage().toUtf8());
+    if (options.help || options.version) {
+        output.write(
+            (options.help ? ClientOptions::usage() : ClientOptions::versionText()).toUtf8());
         return ExitStatus::kDone;
     }
     if (!options.error.isEmpty()) {

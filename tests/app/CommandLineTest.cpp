@@ -1,3 +1,4 @@
+#include "EventLoop.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 
@@ -12,6 +13,9 @@
 
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -83,6 +87,55 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineRow{
             "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
     RowName());
+
+// Qt's own -display names the display where DISPLAY is unset, as the manual says: the program
+// starts on it (its load step creates the run log) and ends on TERM as closing the window does.
+TEST(CommandLineQtOptions, DisplayOptionWithoutTheVariable) {
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(dir.isValid() && runtime.isValid());
+    int displayPipe[2];
+    ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
+    QProcess xvfb;
+    xvfb.setChildProcessModifier([&] { ::dup2(displayPipe[1], 3); });
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"),
+                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ::close(displayPipe[1]);
+    if (!xvfb.waitForStarted()) {
+        ::close(displayPipe[0]);
+        GTEST_SKIP() << "no Xvfb";
+    }
+    // Xvfb writes the number of the display it took once it accepts clients.
+    QByteArray number;
+    char c = 0;
+    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(displayPipe[0]);
+    ASSERT_FALSE(number.isEmpty());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    // A desktop program of this user elsewhere would take the start as a second one.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                  {QStringLiteral("-display"), ':' + QString::fromLatin1(number)});
+    const QString log = QDir(dir.path()).filePath(QStringLiteral("Log1.Log"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return QFile::exists(log) || program.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    xvfb.terminate();
+    xvfb.waitForFinished();
+}
 
 // Many admits at once, as several administrators' scripts might run them: each finds a free
 // place of its own, none overwrites another's.

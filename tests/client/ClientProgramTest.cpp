@@ -110,6 +110,11 @@ TEST_F(ClientProgramTest, TwoClientsJoinChatAndSeeTheServerEnd) {
     const auto eve = startClient(QStringLiteral("Eve"), QStringLiteral("127.0.0.4"));
     EXPECT_TRUE(eve->expect(QString::fromUtf8(
         "tavrik-client: the server refused to let you in: ×××You Were Refused Conection .\n")));
+    // Which address it used, and how to choose another.
+    EXPECT_TRUE(
+        eve->expect(QStringLiteral("tavrik-client: you joined from the address 127.0.0.4, "
+                                   "and the server lets in only the addresses on its "
+                                   "admission list; --address A chooses another")));
     EXPECT_EQ(eve->exitStatus(), 1);
 
     // A third client comes and goes.
