@@ -88,6 +88,34 @@ INSTANTIATE_TEST_SUITE_P(
             "EntriesOfAMissingFolder", {"entries", "--data-dir", "missing"}, 1, "", "missing"}),
     RowName());
 
+// A reader that went away early (`log | head -1`) makes the listing fail with its reason and
+// status 1; no signal ends the program, which would read as a listing done.
+TEST(CommandLineOutput, ALogNobodyReadsIsAFailure) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile counter(QDir(dir.path()).filePath(QStringLiteral("Log.ZQV")));
+    ASSERT_TRUE(counter.open(QIODevice::WriteOnly));
+    counter.write(QByteArray::fromHex("0100"));
+    counter.close();
+    QFile log(QDir(dir.path()).filePath(QStringLiteral("Log1.Log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("1 t a line\r\n");
+    log.close();
+    int gone[2];
+    ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
+    ::close(gone[0]);
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    program.setChildProcessModifier([&] { ::dup2(gone[1], STDOUT_FILENO); });
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("log")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    ::close(gone[1]);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(
+        program.readAllStandardError().startsWith("tavrik-server: can not write the output"));
+}
+
 // Qt's own -display names the display where DISPLAY is unset, as the manual says: the program
 // starts on it (its load step creates the run log) and ends on TERM as closing the window does.
 TEST(CommandLineQtOptions, DisplayOptionWithoutTheVariable) {

@@ -14,6 +14,9 @@
 #include <functional>
 #include <memory>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // In a network namespace of its own, where the server's address is 127.0.0.1 and a fixed port
@@ -179,6 +182,34 @@ TEST_F(ClientProgramTest, APipedLineIsSentAfterTheJoin) {
     EXPECT_TRUE(m_server.expect(QStringLiteral("From Ann >> piped hello\n")));
     EXPECT_EQ(ann->exitStatus(), 0);
     EXPECT_TRUE(ann->output().endsWith(QStringLiteral("-- Left .\n")));
+}
+
+// The client's output goes to a reader that went away: what it prints is lost, but no signal
+// ends it, and it still joins, chats and tells the server that it leaves.
+TEST_F(ClientProgramTest, AnOutputNobodyReadsStopsNothing) {
+    int gone[2];
+    ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
+    ::close(gone[0]);
+    QProcess ann;
+    ann.setWorkingDirectory(m_dir.path());
+    ann.setChildProcessModifier([&] { ::dup2(gone[1], STDOUT_FILENO); });
+    ann.start(QStringLiteral(TAVRIK_CLIENT_BINARY),
+              {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--handle"),
+               QStringLiteral("Ann"), QStringLiteral("--address"), QStringLiteral("127.0.0.2")});
+    ASSERT_TRUE(ann.waitForStarted());
+    ::close(gone[1]);
+    EXPECT_TRUE(waitUntil([&] { return runLog().contains(QStringLiteral("Ann Accessed")); },
+                          RunningProgram::kWaitMs));
+    m_server.type(QStringLiteral("/select 1"));
+    m_server.type(QStringLiteral("for nobody's eyes"));
+    EXPECT_TRUE(m_server.expect(QStringLiteral("To Ann> for nobody's eyes")));
+    ann.write("still here\n");
+    EXPECT_TRUE(m_server.expect(QStringLiteral("From Ann >> still here\n")));
+    ann.closeWriteChannel();
+    ASSERT_TRUE(ann.waitForFinished(RunningProgram::kWaitMs));
+    EXPECT_EQ(ann.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ann.exitCode(), 0);
+    EXPECT_TRUE(runLog().contains(QStringLiteral("Ann Cut Off This Conection .")));
 }
 
 TEST_F(ClientProgramTest, NoServerAtThePortIsNoAnswer) {
