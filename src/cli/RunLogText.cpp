@@ -33,6 +33,26 @@ std::optional<qint64> lineNumber(QStringView piece) {
     return ok && plain ? std::optional(number) : std::nullopt;
 }
 
+// Whether piece `i` begins the line after the one numbered `last`. A line of the file goes on
+// behind a line break until the next line's number, greater than its own (lines lost to a full
+// disk leave gaps), so that a chat text's CR LF is part of its line and prints no line of its
+// own. A text that imitates a line is told by the real one behind it: a piece numbered between
+// `last` and its own before any piece numbered higher.
+bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64 last) {
+    if (!numbers[i] || *numbers[i] <= last) {
+        return false;
+    }
+    for (qsizetype later = i + 1; later < numbers.size(); ++later) {
+        if (numbers[later] && *numbers[later] > *numbers[i]) {
+            return true;
+        }
+        if (numbers[later] && *numbers[later] > last) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 Result<qint16> latestRun(const QDir& directory) {
@@ -68,18 +88,20 @@ Result<QString> read(const QDir& directory, qint16 run) {
     if (pieces.last().isEmpty()) {
         pieces.removeLast();
     }
-    // A line of the file goes on behind a line break until the next line's number, greater than
-    // its own: a chat text's CR LF is part of its line, shown as ^M^J, and prints no line of its
-    // own. Lines lost to a full disk leave gaps in the numbers.
+    QList<std::optional<qint64>> numbers;
+    numbers.reserve(pieces.size());
+    for (const QString& piece : pieces) {
+        numbers << lineNumber(piece);
+    }
     QStringList lines;
     qint64 lastNumber = -1;
-    for (const QString& piece : pieces) {
-        const std::optional<qint64> number = lineNumber(piece);
-        if (lines.isEmpty() || (number && *number > lastNumber)) {
-            lines << piece;
-            lastNumber = number.value_or(lastNumber);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (lines.isEmpty() || startsLine(numbers, i, lastNumber)) {
+            lines << pieces[i];
+            lastNumber = numbers[i].value_or(lastNumber);
         } else {
-            lines.last() += QStringLiteral("\r\n") + piece;
+            // A line break of the text itself, shown as ^M^J.
+            lines.last() += QStringLiteral("\r\n") + pieces[i];
         }
     }
     QString text;

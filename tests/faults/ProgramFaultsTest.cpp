@@ -193,6 +193,39 @@ TEST_F(ProgramFaultsFixture, ALinkedCounterKeepsItsTarget) {
     EXPECT_EQ(readFile(path("kept")), QByteArray::fromHex("2900"));
 }
 
+// Chat text that holds line breaks and imitates the log's lines and the console's: the file keeps
+// its bytes, and `log` prints it as the one numbered line it is, every break made visible; the
+// line it imitates is told by the real one behind it.
+TEST_F(ProgramFaultsFixture, ChatWithLineBreaksIsOneLineOfTheLog) {
+    start();
+    ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+    ASSERT_TRUE(ann.waitFor(1));
+    const QString chat = QStringLiteral(
+        "bell\a\r\nsecond line\n-- fake answer\r[Caution] fake"
+        "\r\n3 12:00:00 fake line");
+    ann.send(chat, kPort);
+    ann.send(QStringLiteral("after"), kPort);
+    EXPECT_TRUE(expect(QStringLiteral("fake line\nafter\n")));
+    EXPECT_TRUE(endsCleanly());
+    EXPECT_TRUE(readFile(path("Log1.Log")).contains(chat.toLatin1() + "\r\n"));
+
+    QProcess log;
+    log.setWorkingDirectory(m_dir.path());
+    log.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("log")});
+    ASSERT_TRUE(log.waitForFinished(20000));
+    EXPECT_EQ(log.exitCode(), 0);
+    const QList<QByteArray> lines = log.readAllStandardOutput().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("1 ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("2 ")) << lines[1].toStdString();
+    EXPECT_TRUE(
+        lines[1].endsWith(" bell^G^M^Jsecond line^J-- fake answer^M[Caution] fake^M^J3 "
+                          "12:00:00 fake line"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("3 ") && lines[2].endsWith(" after")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QByteArray());
+}
+
 // Started at the same moment in one folder, each program gets a run and a log of its own.
 TEST(ProgramsTogether, TwelveStartsInOneFolderEachGetTheirOwnRun) {
     constexpr int kPrograms = 12;
