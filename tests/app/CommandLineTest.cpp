@@ -1,4 +1,5 @@
 #include "EventLoop.h"
+#include "GoneReader.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 
@@ -101,15 +102,13 @@ TEST(CommandLineOutput, ALogNobodyReadsIsAFailure) {
     ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     log.write("1 t a line\r\n");
     log.close();
-    int gone[2];
-    ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
-    ::close(gone[0]);
+    const GoneReader gone;
+    ASSERT_TRUE(gone.isOpen());
     QProcess program;
     program.setWorkingDirectory(dir.path());
-    program.setChildProcessModifier([&] { ::dup2(gone[1], STDOUT_FILENO); });
+    gone.becomeOutputOf(program);
     program.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("log")});
     ASSERT_TRUE(program.waitForFinished(20000));
-    ::close(gone[1]);
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(

@@ -1,4 +1,5 @@
 #include "../console/AdmissionFileBytes.h"
+#include "GoneReader.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "RunningProgram.h"
@@ -13,9 +14,6 @@
 
 #include <functional>
 #include <memory>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -187,17 +185,15 @@ TEST_F(ClientProgramTest, APipedLineIsSentAfterTheJoin) {
 // The client's output goes to a reader that went away: what it prints is lost, but no signal
 // ends it, and it still joins, chats and tells the server that it leaves.
 TEST_F(ClientProgramTest, AnOutputNobodyReadsStopsNothing) {
-    int gone[2];
-    ASSERT_EQ(::pipe2(gone, O_CLOEXEC), 0);
-    ::close(gone[0]);
+    const GoneReader gone;
+    ASSERT_TRUE(gone.isOpen());
     QProcess ann;
     ann.setWorkingDirectory(m_dir.path());
-    ann.setChildProcessModifier([&] { ::dup2(gone[1], STDOUT_FILENO); });
+    gone.becomeOutputOf(ann);
     ann.start(QStringLiteral(TAVRIK_CLIENT_BINARY),
               {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--handle"),
                QStringLiteral("Ann"), QStringLiteral("--address"), QStringLiteral("127.0.0.2")});
     ASSERT_TRUE(ann.waitForStarted());
-    ::close(gone[1]);
     EXPECT_TRUE(waitUntil([&] { return runLog().contains(QStringLiteral("Ann Accessed")); },
                           RunningProgram::kWaitMs));
     m_server.type(QStringLiteral("/select 1"));
