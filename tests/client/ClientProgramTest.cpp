@@ -205,7 +205,9 @@ TEST_F(ClientProgramTest, AnOutputNobodyReadsStopsNothing) {
     ASSERT_TRUE(ann.waitForFinished(RunningProgram::kWaitMs));
     EXPECT_EQ(ann.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(ann.exitCode(), 0);
-    EXPECT_TRUE(runLog().contains(QStringLiteral("Ann Cut Off This Conection .")));
+    EXPECT_TRUE(
+        waitUntil([&] { return runLog().contains(QStringLiteral("Ann Cut Off This Conection .")); },
+                  RunningProgram::kWaitMs));
 }
 
 TEST_F(ClientProgramTest, NoServerAtThePortIsNoAnswer) {
