@@ -3,11 +3,11 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
-#include "desktop/SingleInstance.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
+#include "desktop/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
 
 #include <QApplication>
