@@ -5,8 +5,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <csignal>
-
 #include <unistd.h>
 
 namespace {
@@ -33,8 +31,6 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
           &m_errors),
       m_service(isService(options)) {
     m_errors.open(QIODevice::WriteOnly);
-    // A reader of the output that went away must not stop the server before its notices.
-    std::signal(SIGPIPE, SIG_IGN);
     connect(&m_frontEnd, &ConsoleFrontEnd::finished, this, [this] {
         reportFailure();
         m_readiness.stopping();

@@ -3,11 +3,12 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "desktop/SingleInstance.h"
 #include "text/DataFolder.h"
 #include "text/TerminationSignals.h"
+#include "text/WriteFaultSignals.h"
 #include "ui/DesktopIdentity.h"
 #include "ui/Form1.h"
-#include "desktop/SingleInstance.h"
 #include "ui/SystemTrayLayer.h"
 
 #include <QApplication>
@@ -25,10 +26,12 @@ void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
 }
 
-// Without a display Qt would abort; say what runs without one instead. A platform chosen by
-// -platform or QT_QPA_PLATFORM (offscreen, vnc …) is the user's own choice and left to Qt.
+// Without a display Qt would abort; say what runs without one instead. A display named by Qt's
+// own -display, or a platform chosen by -platform or QT_QPA_PLATFORM (offscreen, vnc …), is the
+// user's own choice and left to Qt.
 bool hasDisplay(const StartOptions& options) {
     return options.qtArguments.contains(QStringLiteral("-platform")) ||
+           options.qtArguments.contains(QStringLiteral("-display")) ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
            !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
@@ -50,6 +53,7 @@ Outcome enterDataFolderOf(const StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
     reopenClosedStandardDescriptors();
     // Read before any application object: the console must never create the widget one, and a
     // mistyped option must create nothing.

@@ -9,9 +9,51 @@
 #include <QFileInfo>
 #include <QtEndian>
 
+#include <algorithm>
+#include <optional>
+
 #include <fcntl.h>
 
 namespace RunLogText {
+
+namespace {
+
+// A line of the log begins with its number and a blank; a piece of text behind a line break that
+// a chat text holds need not.
+std::optional<qint64> lineNumber(QStringView piece) {
+    const qsizetype blank = piece.indexOf(' ');
+    if (blank <= 0) {
+        return std::nullopt;
+    }
+    const QStringView digits = piece.first(blank);
+    bool ok = false;
+    const qint64 number = digits.toLongLong(&ok);
+    const bool plain =
+        std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+    return ok && plain ? std::optional(number) : std::nullopt;
+}
+
+// Whether piece `i` begins the line after the one numbered `last`. A line of the file goes on
+// behind a line break until the next line's number, greater than its own (lines lost to a full
+// disk leave gaps), so that a chat text's CR LF is part of its line and prints no line of its
+// own. A text that imitates a line is told by the real one behind it: a piece numbered between
+// `last` and its own before any piece numbered higher.
+bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64 last) {
+    if (!numbers[i] || *numbers[i] <= last) {
+        return false;
+    }
+    for (qsizetype later = i + 1; later < numbers.size(); ++later) {
+        if (numbers[later] && *numbers[later] > *numbers[i]) {
+            return true;
+        }
+        if (numbers[later] && *numbers[later] > last) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 Result<qint16> latestRun(const QDir& directory) {
     const QString path = directory.filePath(RunLog::counterFileName());
@@ -40,10 +82,27 @@ Result<QString> read(const QDir& directory, qint16 run) {
         return Result<QString>::failure(
             QStringLiteral("can not read %1: %2").arg(path, opened.reason()));
     }
-    QStringList lines = Cp932::decode(log.readAll()).split(QStringLiteral("\r\n"));
+    const QString bytes = Cp932::decode(log.readAll());
+    QStringList pieces = bytes.split(QStringLiteral("\r\n"));
     // The last line break ends the last line and starts none.
-    if (lines.last().isEmpty()) {
-        lines.removeLast();
+    if (pieces.last().isEmpty()) {
+        pieces.removeLast();
+    }
+    QList<std::optional<qint64>> numbers;
+    numbers.reserve(pieces.size());
+    for (const QString& piece : pieces) {
+        numbers << lineNumber(piece);
+    }
+    QStringList lines;
+    qint64 lastNumber = -1;
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (lines.isEmpty() || startsLine(numbers, i, lastNumber)) {
+            lines << pieces[i];
+            lastNumber = numbers[i].value_or(lastNumber);
+        } else {
+            // A line break of the text itself, shown as ^M^J.
+            lines.last() += QStringLiteral("\r\n") + pieces[i];
+        }
     }
     QString text;
     for (const QString& line : lines) {

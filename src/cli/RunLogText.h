@@ -7,9 +7,9 @@
 
 #include <optional>
 
-// A run's log as a terminal should show it: decoded from code page 932, one line per CR LF,
-// every other control character (a lone CR or LF, ESC from the network) made visible. The file
-// itself stays as it is.
+// A run's log as a terminal should show it: decoded from code page 932, one line per line of the
+// log (each begins with its number), every control character within it (the line breaks of a
+// chat text among them, ESC from the network) made visible. The file itself stays as it is.
 namespace RunLogText {
 
 // The run that the run counter "Log.ZQV" names, the latest; fails when there has been none.

@@ -10,12 +10,13 @@ int Subcommands::entries() {
     if (!listed.ok()) {
         return complain(QStringLiteral("can not read Entry.ZQV: %1").arg(listed.reason()));
     }
+    QString text;
     for (const ListedAddress& entry : listed.value()) {
-        say(QStringLiteral("%1 %2\n")
-                .arg(entry.recordNumber, 3)
-                .arg(ConsoleText::printable(entry.address)));
+        text += QStringLiteral("%1 %2\n")
+                    .arg(entry.recordNumber, 3)
+                    .arg(ConsoleText::printable(entry.address));
     }
-    return 0;
+    return answer(text);
 }
 
 int Subcommands::change(AdmissionChange::Action action, const QString& address) {
@@ -52,12 +53,20 @@ int Subcommands::log(std::optional<qint16> wanted) {
     if (!text.ok()) {
         return complain(text.reason());
     }
-    say(text.value());
-    return 0;
+    return answer(text.value());
 }
 
 void Subcommands::say(const QString& text) {
     m_out.write(m_encoding.encode(text));
+}
+
+// A listing that did not reach its reader (a pipe closed early, a full disk) is not done.
+int Subcommands::answer(const QString& text) {
+    const QByteArray bytes = m_encoding.encode(text);
+    if (m_out.write(bytes) != bytes.size()) {
+        return complain(QStringLiteral("can not write the output: %1").arg(m_out.errorString()));
+    }
+    return 0;
 }
 
 int Subcommands::complain(const QString& text) {

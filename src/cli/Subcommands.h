@@ -28,6 +28,8 @@ public:
 
 private:
     void say(const QString& text);
+    // Writes a listing: 0, or kFailed when it could not be written.
+    int answer(const QString& text);
     int complain(const QString& text);
 
     QDir m_directory;

@@ -63,7 +63,14 @@ void ChatClient::onEnded(ChatSession::End end, const QString& detail) {
             finish(ExitStatus::kDone);
             break;
         case ChatSession::End::Refused:
-            fail(QStringLiteral("the server refused to let you in: ") + detail);
+            // The server admits by the address a join comes from; the one found by default is
+            // seldom on its list when client and server share a machine.
+            fail(QStringLiteral("the server refused to let you in: ") + detail,
+                 QStringLiteral("you joined from the address %1, and the server lets in only the "
+                                "addresses on its admission list; --address A chooses another "
+                                "(on the server's own machine, a 127.0.0.x address that the list "
+                                "holds)")
+                     .arg(settings.ownAddress));
             break;
         case ChatSession::End::NoAnswer:
             fail(QStringLiteral("no answer from the server at %1:%2 within %3 seconds")
@@ -214,6 +221,7 @@ void ChatClient::help() {
     note(
         QStringLiteral("/quit          leave (so do Ctrl+D, Ctrl+C, kill and a closed "
                        "terminal)"));
+    note(QStringLiteral("/help          this list"));
 }
 
 void ChatClient::note(const QString& text) {
@@ -224,9 +232,12 @@ void ChatClient::writeLine(const QString& line) {
     m_output.write((line + '\n').toUtf8());
 }
 
-void ChatClient::fail(const QString& reason) {
-    m_errors.write(
-        (QStringLiteral("tavrik-client: ") + VisibleText::printable(reason) + '\n').toUtf8());
+void ChatClient::fail(const QString& reason, const QString& hint) {
+    QString lines = QStringLiteral("tavrik-client: ") + VisibleText::printable(reason) + '\n';
+    if (!hint.isEmpty()) {
+        lines += QStringLiteral("tavrik-client: ") + hint + '\n';
+    }
+    m_errors.write(lines.toUtf8());
     finish(ExitStatus::kFailed);
 }
 

@@ -60,7 +60,8 @@ private:
 
     void note(const QString& text);
     void writeLine(const QString& line);
-    void fail(const QString& reason);
+    // `hint`, on a line of its own: what to do about it.
+    void fail(const QString& reason, const QString& hint = QString());
     void finish(int status);
 
     QIODevice& m_output;

@@ -41,19 +41,21 @@ QString handleProblem(const QString& handle) {
 ClientOptions ClientOptions::parse(const QStringList& arguments) {
     QCommandLineParser parser;
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption server(QStringLiteral("server"), {}, QStringLiteral("ADDRESS"));
     const QCommandLineOption handle(QStringLiteral("handle"), {}, QStringLiteral("NAME"));
     const QCommandLineOption port(QStringLiteral("port"), {}, QStringLiteral("N"));
     const QCommandLineOption address(QStringLiteral("address"), {}, QStringLiteral("A"));
-    parser.addOptions({help, server, handle, port, address});
+    parser.addOptions({help, version, server, handle, port, address});
 
     ClientOptions options;
     if (!parser.parse(arguments)) {
         options.error = parser.errorText();
         return options;
     }
-    if (parser.isSet(help)) {
-        options.help = true;
+    if (parser.isSet(help) || parser.isSet(version)) {
+        options.help = parser.isSet(help);
+        options.version = !options.help;
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
@@ -104,6 +106,7 @@ QString ClientOptions::usage() {
     return QStringLiteral(
                "Usage: tavrik-client --server ADDRESS[:PORT] --handle NAME [--port N] [--address "
                "A]\n"
+               "       tavrik-client --help | --version\n"
                "Joins a Tavrik chat server and chats in the terminal.\n"
                "  --server ADDRESS[:PORT]  the server's dotted IPv4 address and port (default "
                "%1)\n"
@@ -114,7 +117,7 @@ QString ClientOptions::usage() {
                "                           (default: this host's address, as the server finds "
                "its own)\n"
                "A typed line goes to the server and every member, or to those selected;\n"
-               "/help lists the commands (/list, /select N ..., /unselect N ..., /quit).\n"
+               "/help lists the commands (/list, /select N ..., /unselect N ..., /quit, /help).\n"
                "Exit status: %3 left (/quit, end of input, INT, TERM, HUP) or the server ended;\n"
                "  %4 refused, no answer from the server, or a socket failed; %5 a wrong command "
                "line.\n")
@@ -123,4 +126,9 @@ QString ClientOptions::usage() {
         .arg(ExitStatus::kDone)
         .arg(ExitStatus::kFailed)
         .arg(ExitStatus::kUsage);
+}
+
+QString ClientOptions::versionText() {
+    return QStringLiteral("tavrik-client (Tavrik Server Edition) %1\n")
+        .arg(QStringLiteral(TAVRIK_VERSION));
 }

@@ -13,6 +13,7 @@ struct ClientOptions {
     static constexpr quint16 kDefaultServerPort = 5000;
 
     bool help = false;
+    bool version = false;
     QString serverAddress;
     quint16 serverPort = kDefaultServerPort;
     QString handle;
@@ -25,4 +26,5 @@ struct ClientOptions {
     // `arguments` with the program's name first, as QCoreApplication::arguments() has them.
     static ClientOptions parse(const QStringList& arguments);
     static QString usage();
+    static QString versionText();
 };

@@ -5,6 +5,7 @@
 #include "client/LineInput.h"
 #include "net/LocalAddress.h"
 #include "text/TerminationSignals.h"
+#include "text/WriteFaultSignals.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
     QCoreApplication app(argc, argv);
     QFile output;
     QFile errors;
@@ -19,8 +21,9 @@ int main(int argc, char** argv) {
     errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const ClientOptions options = ClientOptions::parse(app.arguments());
-    if (options.help) {
-        output.write(ClientOptions::usage().toUtf8());
+    if (options.help || options.version) {
+        output.write(
+            (options.help ? ClientOptions::usage() : ClientOptions::versionText()).toUtf8());
         return ExitStatus::kDone;
     }
     if (!options.error.isEmpty()) {

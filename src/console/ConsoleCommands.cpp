@@ -157,5 +157,6 @@ void ConsoleCommands::help() {
         "/inform 1|2       1: every datagram brings the window forward; 2: it does not\n"
         "/end              the tray's End: asks first when members are present\n"
         "/quit             close the window: every member is told, the server ends\n"
-        "                  (also at the end of the input, Ctrl+D, or Ctrl+C)"));
+        "                  (also at the end of the input, Ctrl+D, or Ctrl+C)\n"
+        "/help             this list"));
 }

@@ -21,8 +21,9 @@ ConsoleFrontEnd::ConsoleFrontEnd(ConsoleInput& input, QIODevice& output, UdpEndp
 
 void ConsoleFrontEnd::start() {
     m_lines.caption(m_view.caption());
+    m_server.runLog().setRequired(m_kind == Kind::Service);
     m_server.openRunLog();
-    if (m_kind == Kind::Service && m_view.boxCount() > 0) {
+    if (m_kind == Kind::Service && !m_server.runLog().isOpen()) {
         failService();
         return;
     }
@@ -46,6 +47,7 @@ void ConsoleFrontEnd::processInput() {
         if (m_input.takeLine(line)) {
             handleLine(line);
         } else if (m_input.atEnd()) {
+            m_lines.closePrompt();
             m_server.onWindowClose();
         } else {
             break;

@@ -34,7 +34,7 @@ QString ConsoleLineWriter::boxPrefix(const QString& title) {
 }
 
 void ConsoleLineWriter::transcript(const QString& text) {
-    m_output.write(linesOf(text, QString(), true));
+    put(linesOf(text, QString(), true));
 }
 
 void ConsoleLineWriter::caption(const QString& text) {
@@ -42,7 +42,7 @@ void ConsoleLineWriter::caption(const QString& text) {
 }
 
 void ConsoleLineWriter::box(const QString& text, const QString& title) {
-    m_output.write(boxLines(text, title));
+    put(boxLines(text, title));
 }
 
 void ConsoleLineWriter::note(const QString& text) {
@@ -50,17 +50,38 @@ void ConsoleLineWriter::note(const QString& text) {
 }
 
 void ConsoleLineWriter::write(const QString& text, const QString& prefix) {
-    m_output.write(linesOf(text, prefix));
+    put(linesOf(text, prefix));
 }
 
 void ConsoleLineWriter::prompt(const QString& text) {
-    m_output.write(ConsoleText::printable(text).toUtf8());
+    m_prompt = ConsoleText::printable(text).toUtf8();
+    m_output.write(m_prompt);
 }
 
 void ConsoleLineWriter::echoAnswer(const QString& answer) {
-    if (!m_input.isTerminal()) {
-        write(answer);
+    if (m_input.isTerminal()) {
+        m_prompt.clear();
+    } else {
+        closePrompt(answer);
     }
+}
+
+void ConsoleLineWriter::closePrompt(const QString& answer) {
+    if (m_prompt.isEmpty()) {
+        return;
+    }
+    m_prompt.clear();
+    write(answer);
+}
+
+// Lines that come while a question waits for its answer go below it, and the question is asked
+// again under them, so that the answer is typed behind the question, never behind a chat line.
+void ConsoleLineWriter::put(const QByteArray& lines) {
+    if (m_prompt.isEmpty()) {
+        m_output.write(lines);
+        return;
+    }
+    m_output.write('\n' + lines + m_prompt);
 }
 
 QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QString& box) {

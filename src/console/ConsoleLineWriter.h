@@ -25,15 +25,23 @@ public:
     void note(const QString& text);
     // Lines as they are, or each behind `prefix`.
     void write(const QString& text, const QString& prefix = QString());
-    // Text without a line break, for the answer to follow.
+    // Text without a line break, for the answer to follow; asked again below any line written
+    // before the answer comes.
     void prompt(const QString& text);
     // Ends the prompt's line where no terminal has echoed the answer, so the output reads as the
     // operator saw it.
     void echoAnswer(const QString& answer);
+    // Ends the open prompt's line, if any, with an answer the operator did not type (none when
+    // the input has ended).
+    void closePrompt(const QString& answer = QString());
     // The text cut to what the window's box takes; the operator is told of a cut.
     QString fitToBox(const QString& text, int limit, const QString& box);
 
 private:
+    void put(const QByteArray& lines);
+
     QIODevice& m_output;
     const ConsoleInput& m_input;
+    // The prompt that waits for its answer, as written; empty when none does.
+    QByteArray m_prompt;
 };

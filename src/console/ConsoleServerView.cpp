@@ -24,7 +24,6 @@ void ConsoleServerView::setStartedState() {
 }
 
 void ConsoleServerView::showInformation(const QString& text, const QString& title) {
-    ++m_boxCount;
     if (m_errorsUntilRunning && !isRunning()) {
         m_errorsUntilRunning->write(ConsoleLineWriter::boxLines(text, title));
         return;
@@ -33,7 +32,6 @@ void ConsoleServerView::showInformation(const QString& text, const QString& titl
 }
 
 bool ConsoleServerView::askYesNo(const QString& text, const QString& title) {
-    ++m_boxCount;
     return m_question.ask(text, title);
 }
 

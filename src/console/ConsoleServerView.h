@@ -23,8 +23,6 @@ public:
     void setMessage(const QString& text) { m_message = text; }
     bool isRunning() const { return m_stage == Stage::Running; }
     bool hasEnded() const { return m_stage == Stage::Ended; }
-    // Boxes shown so far, to tell whether the run log reported a failure.
-    int boxCount() const { return m_boxCount; }
 
     QString handleText() const override { return m_handle; }
     QString portText() const override { return m_port; }
@@ -60,5 +58,4 @@ private:
     QString m_port;
     QString m_message;
     QString m_caption = QStringLiteral("Tavrik Server Edition 1.06");
-    int m_boxCount = 0;
 };

@@ -24,7 +24,7 @@ bool ConsoleYesNoQuestion::ask(const QString& text, const QString& title) {
             loop.exec();
         }
         if (!answered) {
-            m_lines.write(QStringLiteral("n"));
+            m_lines.closePrompt(QStringLiteral("n"));
             answer = false;
             break;
         }

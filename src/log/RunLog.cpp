@@ -215,9 +215,12 @@ void RunLog::runOnWithoutLog(const QString& fileName, const QString& reason) {
     }
     m_failureReported = true;
     const QString path = QDir::toNativeSeparators(m_directory.absoluteFilePath(fileName));
-    m_view.showInformation(QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason) +
-                               QStringLiteral("\r\nThe server runs on without a run log."),
-                           QStringLiteral("Run Log"));
+    m_view.showInformation(
+        QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason) +
+            (m_required ? QStringLiteral("\r\nThe server does not start: it runs only with a run "
+                                         "log, its record of every join and chat.")
+                        : QStringLiteral("\r\nThe server runs on without a run log.")),
+        QStringLiteral("Run Log"));
 }
 
 void RunLog::gather(qint64 number, QStringView text) {

@@ -20,9 +20,9 @@ struct RunLogState;
 // Lines are gathered and handed to the operating system in one write per turn of the event
 // loop (or at once when a batch is full, or on flush()), only ever as whole lines; closing the
 // log, and destroying it, writes what is gathered. A file that cannot be created is told to the
-// operator once, and the server runs on without a log. A write that fails (a full disk) is told
-// once; the lines that could not be written are counted, and once writing works again (tried
-// each second) a line of its own says how many were lost.
+// operator once, and the server runs on without a log, unless the log is required. A write that
+// fails (a full disk) is told once; the lines that could not be written are counted, and once
+// writing works again (tried each second) a line of its own says how many were lost.
 class RunLog {
 public:
     using Clock = std::function<QDateTime()>;
@@ -32,8 +32,13 @@ public:
     RunLog(const RunLog&) = delete;
     RunLog& operator=(const RunLog&) = delete;
 
+    // A service, with nobody at it, keeps its record or does not run: the box of a log that can
+    // not be created then says that the server does not start. Set before openRunLog().
+    void setRequired(bool required) { m_required = required; }
     // Raises the run counter and creates this run's log file.
     void openRunLog();
+    // This run's log file is open for writing.
+    bool isOpen() const { return m_writer.isOpen(); }
     // Appends one line with the state's pending log text.
     void writeLogLine();
     // Writes the lines gathered so far.
@@ -70,6 +75,7 @@ private:
     QTimer m_retryTimer;
     qint16 m_runNumber = 0;
     bool m_failureReported = false;
+    bool m_required = false;
     // Lines lost to failed writes and not yet told in the log.
     qint64 m_linesLost = 0;
     // Writing has failed and not worked since; the failure has been told.

@@ -1,4 +1,6 @@
+#include "EventLoop.h"
 #include "FakeServerView.h"
+#include "GoneReader.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "admission/AdmissionEditor.h"
@@ -15,6 +17,9 @@
 
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -128,6 +133,80 @@ std::unique_ptr<QProcess> startAdmit(const QString& address, const QString& dir)
     admit->start(QStringLiteral(TAVRIK_SERVER_BINARY),
                  {QStringLiteral("admit"), address, QStringLiteral("--data-dir"), dir});
     return admit;
+}
+
+// A reader that went away early (`log | head -1`) makes the listing fail with its reason and
+// status 1; no signal ends the program, which would read as a listing done.
+TEST(CommandLineOutput, ALogNobodyReadsIsAFailure) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile counter(QDir(dir.path()).filePath(QStringLiteral("Log.ZQV")));
+    ASSERT_TRUE(counter.open(QIODevice::WriteOnly));
+    counter.write(QByteArray::fromHex("0100"));
+    counter.close();
+    QFile log(QDir(dir.path()).filePath(QStringLiteral("Log1.Log")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("1 t a line\r\n");
+    log.close();
+    const GoneReader gone;
+    ASSERT_TRUE(gone.isOpen());
+    QProcess program;
+    program.setWorkingDirectory(dir.path());
+    gone.becomeOutputOf(program);
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("log")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(
+        program.readAllStandardError().startsWith("tavrik-server: can not write the output"));
+}
+
+// Qt's own -display names the display where DISPLAY is unset, as the manual says: the program
+// starts on it, as far as its load step, which creates the run log.
+TEST(CommandLineQtOptions, DisplayOptionWithoutTheVariable) {
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(dir.isValid() && runtime.isValid());
+    int displayPipe[2];
+    ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
+    QProcess xvfb;
+    xvfb.setChildProcessModifier([&] { ::dup2(displayPipe[1], 3); });
+    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"),
+                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    ::close(displayPipe[1]);
+    if (!xvfb.waitForStarted()) {
+        ::close(displayPipe[0]);
+        GTEST_SKIP() << "no Xvfb";
+    }
+    // Xvfb writes the number of the display it took once it accepts clients.
+    QByteArray number;
+    char c = 0;
+    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') {
+        number += c;
+    }
+    ::close(displayPipe[0]);
+    ASSERT_FALSE(number.isEmpty());
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    // A desktop program of this user elsewhere would take the start as a second one.
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(dir.path());
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                  {QStringLiteral("-display"), ':' + QString::fromLatin1(number)});
+    const QString log = QDir(dir.path()).filePath(QStringLiteral("Log1.Log"));
+    EXPECT_TRUE(waitUntil(
+        [&] { return QFile::exists(log) || program.state() == QProcess::NotRunning; }, 20000));
+    EXPECT_EQ(program.state(), QProcess::Running) << program.readAllStandardError().toStdString();
+    // How it ends is another test's: a signal during the load step ends it at once.
+    program.kill();
+    program.waitForFinished();
+    xvfb.terminate();
+    xvfb.waitForFinished();
 }
 
 // Many admits at once, as several administrators' scripts might run them: each finds a free

@@ -1,5 +1,6 @@
 #include "AdmissionFileBytes.h"
 #include "QtPrinters.h"
+#include "RowName.h"
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
@@ -115,7 +116,7 @@ TEST_F(SubcommandsTest, LogPrintsARunForTheTerminal) {
 
     EXPECT_EQ(run({"log"}), 0);
     EXPECT_EQ(QString::fromUtf8(m_out), QStringLiteral("1 2026/12/22 7:00:00 こんにちは ^[[31mred\n"
-                                                       "2 2026/12/22 7:00:01 a^Mb\ntwo lines\n"));
+                                                       "2 2026/12/22 7:00:01 a^Mb^M^Jtwo lines\n"));
     EXPECT_EQ(run({"log", "1"}), 0);
     EXPECT_EQ(m_out, QByteArray("1 2026/12/22 6:00:00 first run\n"));
     EXPECT_EQ(run({"log"}, "ANSI_X3.4-1968"), 0);
@@ -125,6 +126,51 @@ TEST_F(SubcommandsTest, LogPrintsARunForTheTerminal) {
     EXPECT_EQ(run({"log", "3"}), StartOptions::kExitFailure);
     EXPECT_TRUE(m_err.contains("Log3.Log")) << m_err.toStdString();
 }
+
+// A line of the log ends where the next one begins, with its number; every line break before
+// that belongs to the chat text the line holds, and is shown as ^M^J, so that no text prints a
+// line that passes for one of the log's own.
+struct LogLinesRow {
+    const char* name;
+    const char* file;
+    const char* shown;
+};
+
+class LogLines : public SubcommandsTest, public testing::WithParamInterface<LogLinesRow> {};
+
+TEST_P(LogLines, ChatTextPrintsNoLineOfItsOwn) {
+    write(QStringLiteral("Log.ZQV"), QByteArray::fromHex("0100"));
+    write(QStringLiteral("Log1.Log"), GetParam().file);
+    EXPECT_EQ(run({"log"}), 0);
+    EXPECT_EQ(m_out, QByteArray(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LogLines,
+    testing::Values(
+        LogLinesRow{"BreaksOfEveryKind",
+                    "1 t Ann Accessed\r\n2 t bell\a\r\nsecond line\n-- fake answer\r[Caution] "
+                    "fake\r\n3 t after\r\n",
+                    "1 t Ann Accessed\n2 t bell^G^M^Jsecond line^J-- fake answer^M[Caution] "
+                    "fake\n3 t after\n"},
+        LogLinesRow{"AnImitationNumberedBackwards", "1 t a\r\n2 t b\r\n1 t fake\r\n3 t c\r\n",
+                    "1 t a\n2 t b^M^J1 t fake\n3 t c\n"},
+        LogLinesRow{"AnImitationNumberedNext", "1 t a\r\n2 t b\r\n3 t fake\r\n3 t c\r\n4 t d\r\n",
+                    "1 t a\n2 t b^M^J3 t fake\n3 t c\n4 t d\n"},
+        LogLinesRow{"AnImitationNumberedAhead", "1 t a\r\n2 t b\r\n9 t fake\r\n3 t c\r\n4 t d\r\n",
+                    "1 t a\n2 t b^M^J9 t fake\n3 t c\n4 t d\n"},
+        LogLinesRow{"ALaterImitationOfAnEarlierNumber", "1 t a\r\n2 t b\r\n3 t c\r\n2 t fake\r\n",
+                    "1 t a\n2 t b\n3 t c^M^J2 t fake\n"},
+        LogLinesRow{"NotANumber", "1 t a\r\n2x t fake\r\n+3 t fake\r\n 4 t fake\r\n",
+                    "1 t a^M^J2x t fake^M^J+3 t fake^M^J 4 t fake\n"},
+        LogLinesRow{"LinesLostToAFullDiskLeaveAGap",
+                    "1 t a\r\n7 t b\r\n8 t Run Log: 5 of the lines before this one could not be "
+                    "written .\r\n",
+                    "1 t a\n7 t b\n8 t Run Log: 5 of the lines before this one could not be "
+                    "written .\n"},
+        LogLinesRow{"ALastLineCutShort", "1 t a\r\n2 t b\r", "1 t a\n2 t b^M\n"},
+        LogLinesRow{"AnEmptyChat", "1 t \r\n2 t \r\n\r\n3 t c\r\n", "1 t \n2 t ^M^J\n3 t c\n"}),
+    RowName());
 
 TEST_F(SubcommandsTest, LogBeforeAnyRunIsAComplaint) {
     EXPECT_EQ(run({"log"}), StartOptions::kExitFailure);

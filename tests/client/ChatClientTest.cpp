@@ -208,7 +208,11 @@ INSTANTIATE_TEST_SUITE_P(
                     EndingRow{"Refused",
                               {kRefusal},
                               ExitStatus::kFailed,
-                              "tavrik-client: the server refused to let you in: " + kRefusal},
+                              "tavrik-client: the server refused to let you in: " + kRefusal +
+                                  "\ntavrik-client: you joined from the address 127.0.0.2, and "
+                                  "the server lets in only the addresses on its admission list; "
+                                  "--address A chooses another (on the server's own machine, a "
+                                  "127.0.0.x address that the list holds)"},
                     EndingRow{"NoAnswer", {}, ExitStatus::kFailed, "within 0.2 seconds"}),
     RowName());
 

@@ -1,4 +1,5 @@
 #include "../console/AdmissionFileBytes.h"
+#include "GoneReader.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "RunningProgram.h"
@@ -110,6 +111,11 @@ TEST_F(ClientProgramTest, TwoClientsJoinChatAndSeeTheServerEnd) {
     const auto eve = startClient(QStringLiteral("Eve"), QStringLiteral("127.0.0.4"));
     EXPECT_TRUE(eve->expect(QString::fromUtf8(
         "tavrik-client: the server refused to let you in: ×××You Were Refused Conection .\n")));
+    // Which address it used, and how to choose another.
+    EXPECT_TRUE(
+        eve->expect(QStringLiteral("tavrik-client: you joined from the address 127.0.0.4, "
+                                   "and the server lets in only the addresses on its "
+                                   "admission list; --address A chooses another")));
     EXPECT_EQ(eve->exitStatus(), 1);
 
     // A third client comes and goes.
@@ -174,6 +180,34 @@ TEST_F(ClientProgramTest, APipedLineIsSentAfterTheJoin) {
     EXPECT_TRUE(m_server.expect(QStringLiteral("From Ann >> piped hello\n")));
     EXPECT_EQ(ann->exitStatus(), 0);
     EXPECT_TRUE(ann->output().endsWith(QStringLiteral("-- Left .\n")));
+}
+
+// The client's output goes to a reader that went away: what it prints is lost, but no signal
+// ends it, and it still joins, chats and tells the server that it leaves.
+TEST_F(ClientProgramTest, AnOutputNobodyReadsStopsNothing) {
+    const GoneReader gone;
+    ASSERT_TRUE(gone.isOpen());
+    QProcess ann;
+    ann.setWorkingDirectory(m_dir.path());
+    gone.becomeOutputOf(ann);
+    ann.start(QStringLiteral(TAVRIK_CLIENT_BINARY),
+              {QStringLiteral("--server"), QStringLiteral("127.0.0.1"), QStringLiteral("--handle"),
+               QStringLiteral("Ann"), QStringLiteral("--address"), QStringLiteral("127.0.0.2")});
+    ASSERT_TRUE(ann.waitForStarted());
+    EXPECT_TRUE(waitUntil([&] { return runLog().contains(QStringLiteral("Ann Accessed")); },
+                          RunningProgram::kWaitMs));
+    m_server.type(QStringLiteral("/select 1"));
+    m_server.type(QStringLiteral("for nobody's eyes"));
+    EXPECT_TRUE(m_server.expect(QStringLiteral("To Ann> for nobody's eyes")));
+    ann.write("still here\n");
+    EXPECT_TRUE(m_server.expect(QStringLiteral("From Ann >> still here\n")));
+    ann.closeWriteChannel();
+    ASSERT_TRUE(ann.waitForFinished(RunningProgram::kWaitMs));
+    EXPECT_EQ(ann.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(ann.exitCode(), 0);
+    EXPECT_TRUE(
+        waitUntil([&] { return runLog().contains(QStringLiteral("Ann Cut Off This Conection .")); },
+                  RunningProgram::kWaitMs));
 }
 
 TEST_F(ClientProgramTest, NoServerAtThePortIsNoAnswer) {

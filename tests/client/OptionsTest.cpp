@@ -89,6 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsRow{"StrayArgument", {"--server", "127.0.0.1", "--handle", "Ann", "more"}, "more"}),
     RowName());
 
+TEST(ClientOptionsHelpTest, VersionNeedsNothingElse) {
+    const ClientOptions options =
+        ClientOptions::parse({QStringLiteral("tavrik-client"), QStringLiteral("--version")});
+    EXPECT_TRUE(options.version);
+    EXPECT_FALSE(options.help);
+    EXPECT_EQ(options.error, QString());
+    EXPECT_EQ(ClientOptions::versionText(),
+              QStringLiteral("tavrik-client (Tavrik Server Edition) 1.06\n"));
+}
+
 TEST(ClientOptionsHelpTest, HelpNeedsNothingElseAndListsTheExitStatuses) {
     const ClientOptions options =
         ClientOptions::parse({QStringLiteral("tavrik-client"), QStringLiteral("--help")});

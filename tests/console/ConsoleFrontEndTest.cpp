@@ -342,6 +342,12 @@ TEST_F(ConsoleFrontEndTest, ServiceWhoseRunLogCanNotBeWrittenEndsWithStatusOne) 
     EXPECT_EQ(m_finished->count(), 1);
     EXPECT_EQ(m_frontEnd->exitStatus(), 1);
     EXPECT_TRUE(m_errors.data().contains("Log.ZQV")) << m_errors.data().toStdString();
+    // The box says what happens: the service ends before it starts.
+    EXPECT_TRUE(
+        m_errors.data().contains("[Run Log] The server does not start: it runs only with "
+                                 "a run log, its record of every join and chat.\n"))
+        << m_errors.data().toStdString();
+    EXPECT_FALSE(m_errors.data().contains("runs on without")) << m_errors.data().toStdString();
     EXPECT_FALSE(m_endpoint.isBound());
 }
 
@@ -360,9 +366,9 @@ TEST_F(ConsoleFrontEndTest, EndAsksAndDatagramsAreHandledWhileItAsks) {
     EXPECT_TRUE(
         expect(QStringLiteral("[Please Wait !] This Server Is Used By Other Users Yet .\n"
                               "[Please Wait !] Do You End This Server ?\n"
-                              "[Please Wait !] (Y/n) still here\n"
-                              "maybe\n-- Answer y or n .\n[Please Wait !] (Y/n) n\n"
-                              "-- The server runs on .\n")));
+                              "[Please Wait !] (Y/n) \nstill here\n"
+                              "[Please Wait !] (Y/n) maybe\n-- Answer y or n .\n"
+                              "[Please Wait !] (Y/n) n\n-- The server runs on .\n")));
     EXPECT_TRUE(expect(QStringLiteral("[Please Wait !] (Y/n) y\n")));
     EXPECT_EQ(takeReceived(ann), QStringList{QStringLiteral("Kill") + ownEntry()});
 }

@@ -87,6 +87,23 @@ TEST_F(ConsoleYesNoQuestionTest, OtherWordsAreAskedAgain) {
                                        "[Q] (Y/n) n\n"));
 }
 
+// Output that comes while the question waits (a chat line, a box) goes on a line of its own, and
+// the question is asked again under it, so that the answer follows the question.
+TEST_F(ConsoleYesNoQuestionTest, OutputMeanwhileGoesBelowAndTheQuestionIsAskedAgain) {
+    QTimer::singleShot(0, m_closable.get(), [this] {
+        m_lines->transcript(QStringLiteral("chat during question"));
+        m_lines->box(QStringLiteral("Datagram Error ."), QStringLiteral("Error 04"));
+        type(QStringLiteral("y"));
+    });
+    EXPECT_TRUE(ask());
+    EXPECT_FALSE(m_guardFired);
+    EXPECT_EQ(output(), QStringLiteral("[Q] Do You End ?\n[Q] (Y/n) \nchat during question\n"
+                                       "[Q] (Y/n) \n[Error 04] Datagram Error .\n[Q] (Y/n) y\n"));
+    // Answered: what follows is written as usual.
+    m_lines->transcript(QStringLiteral("after"));
+    EXPECT_TRUE(output().endsWith(QStringLiteral("(Y/n) y\nafter\n")));
+}
+
 // A close request (Ctrl+C, a kill) while the question waits answers it No at once; a line typed
 // ahead is not taken as the answer of a later one either.
 TEST_F(ConsoleYesNoQuestionTest, CloseRequestAnswersNo) {

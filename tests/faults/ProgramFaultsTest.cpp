@@ -132,6 +132,58 @@ INSTANTIATE_TEST_SUITE_P(
                 {"Entry.ZQV", "kept", "Log.ZQV"}}),
     RowName());
 
+// The service keeps a record or does not run: the same files make it end before it starts, with
+// a box that says so and why, status 1, the port never opened and the link's target untouched.
+struct ServeRow {
+    const char* name;
+    std::function<void(const QString& dir)> prepare;
+    const char* reason;
+};
+
+class ServeWithoutRunLog : public testing::TestWithParam<ServeRow> {};
+
+TEST_P(ServeWithoutRunLog, EndsBeforeItStartsAndSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    writeFile(dir.filePath("kept"), QByteArray::fromHex("2900"));
+    GetParam().prepare(dir.path());
+    QProcess service;
+    service.setWorkingDirectory(dir.path());
+    service.start(QStringLiteral(TAVRIK_SERVER_BINARY),
+                  {QStringLiteral("--serve"), QStringLiteral("--handle"), QStringLiteral("Bob"),
+                   QStringLiteral("--port"), QString::number(kPort)});
+    ASSERT_TRUE(service.waitForFinished(20000));
+    const QString errors = QString::fromUtf8(service.readAllStandardError());
+    EXPECT_EQ(service.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(service.exitCode(), 1) << errors.toStdString();
+    EXPECT_TRUE(
+        errors.contains(QStringLiteral("[Run Log] The file %1/Log.ZQV cannot be written: %2.\n"
+                                       "[Run Log] The server does not start: it runs only "
+                                       "with a run log, its record of every join and chat.\n")
+                            .arg(dir.path(), QString::fromLatin1(GetParam().reason))))
+        << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("runs on without"))) << errors.toStdString();
+    const QByteArray output = service.readAllStandardOutput();
+    EXPECT_FALSE(output.contains("This Server Starts")) << output.toStdString();
+    EXPECT_EQ(readFile(dir.filePath("kept")), QByteArray::fromHex("2900"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System),
+              (QStringList{"kept", "Log.ZQV"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ServeWithoutRunLog,
+    testing::Values(ServeRow{"CounterIsALink",
+                             [](const QString& dir) {
+                                 ASSERT_EQ(symlink("kept", qPrintable(dir + "/Log.ZQV")), 0);
+                             },
+                             "it is a symbolic link"},
+                    ServeRow{"CounterIsAFifo",
+                             [](const QString& dir) {
+                                 ASSERT_EQ(mkfifo(qPrintable(dir + "/Log.ZQV"), 0644), 0);
+                             },
+                             "it is a FIFO, not a file"}),
+    RowName());
+
 TEST_F(ProgramFaultsFixture, ALinkedCounterKeepsItsTarget) {
     writeFile(path("kept"), QByteArray::fromHex("2900"));
     ASSERT_EQ(symlink("kept", qPrintable(path("Log.ZQV"))), 0);
@@ -139,6 +191,39 @@ TEST_F(ProgramFaultsFixture, ALinkedCounterKeepsItsTarget) {
     EXPECT_TRUE(expect(QStringLiteral("This Server Starts .\n")));
     EXPECT_TRUE(endsCleanly());
     EXPECT_EQ(readFile(path("kept")), QByteArray::fromHex("2900"));
+}
+
+// Chat text that holds line breaks and imitates the log's lines and the console's: the file keeps
+// its bytes, and `log` prints it as the one numbered line it is, every break made visible; the
+// line it imitates is told by the real one behind it.
+TEST_F(ProgramFaultsFixture, ChatWithLineBreaksIsOneLineOfTheLog) {
+    start();
+    ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
+    ASSERT_TRUE(ann.waitFor(1));
+    const QString chat = QStringLiteral(
+        "bell\a\r\nsecond line\n-- fake answer\r[Caution] fake"
+        "\r\n3 12:00:00 fake line");
+    ann.send(chat, kPort);
+    ann.send(QStringLiteral("after"), kPort);
+    EXPECT_TRUE(expect(QStringLiteral("fake line\nafter\n")));
+    EXPECT_TRUE(endsCleanly());
+    EXPECT_TRUE(readFile(path("Log1.Log")).contains(chat.toLatin1() + "\r\n"));
+
+    QProcess log;
+    log.setWorkingDirectory(m_dir.path());
+    log.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("log")});
+    ASSERT_TRUE(log.waitForFinished(20000));
+    EXPECT_EQ(log.exitCode(), 0);
+    const QList<QByteArray> lines = log.readAllStandardOutput().split('\n');
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("1 ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("2 ")) << lines[1].toStdString();
+    EXPECT_TRUE(
+        lines[1].endsWith(" bell^G^M^Jsecond line^J-- fake answer^M[Caution] fake^M^J3 "
+                          "12:00:00 fake line"))
+        << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("3 ") && lines[2].endsWith(" after")) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QByteArray());
 }
 
 // Started at the same moment in one folder, each program gets a run and a log of its own.
@@ -174,16 +259,19 @@ TEST(ProgramsTogether, TwelveStartsInOneFolderEachGetTheirOwnRun) {
 
 // The disk fills up in the middle of the run and frees again (a file size limit stands in for
 // it, lifted from outside while the program runs): the failure is told once, the log holds
-// whole lines only, and writing goes on by itself with a line that counts what was lost.
+// whole lines only, and writing goes on by itself with a line that counts what was lost. The
+// limit's signal keeps its default action, which ends a program: the program itself must turn
+// it into a failed write.
 TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     constexpr rlim_t kRoom = 300;
     start([] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit room{kRoom, RLIM_INFINITY};
         setrlimit(RLIMIT_FSIZE, &room);
     });
     ann.send(QStringLiteral("StartByte") + ann.entry(QStringLiteral("Ann")), kPort);
     ASSERT_TRUE(ann.waitFor(1));
+    ann.clear();
     const QString padding(80, QLatin1Char('.'));
     for (int i = 1; i <= 6; ++i) {
         ann.send(QStringLiteral("chat %1 ").arg(i) + padding, kPort);
@@ -194,6 +282,8 @@ TEST_F(ProgramFaultsFixture, AFullDiskCostsWholeLinesAndLoggingResumes) {
     ann.send(QStringLiteral("room again"), kPort);
     EXPECT_TRUE(expect(QStringLiteral("\nroom again\n")));
     EXPECT_TRUE(endsCleanly());
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{QStringLiteral("Kill") + kOwnEntry});
 
     EXPECT_EQ(m_program.output.count("[Run Log] The file "), 1) << m_program.output.toStdString();
     const QByteArray log = readFile(path("Log1.Log"));
