@@ -46,8 +46,8 @@ public:
     // Visible, normal and focused, as the tray icon's double-click brings it; also for a second
     // start of the program.
     void showFromTray();
-    // The tray's mouse messages. The double-click acts only while the window is hidden; the
-    // right button also while it is minimised.
+    // The tray's mouse messages. Both the double-click and the right button act only while the
+    // window is off the screen (see offScreen).
     void Form_MouseMove(int message, const QPoint& pointer);
     // The icon menu's Window Show.
     void WShow_Click();
@@ -65,8 +65,8 @@ protected:
 
 private:
     void loadStep();
-    // The icon menu opens on the right button while the window is hidden or minimised.
-    bool iconMenuOpens() const;
+    // Hidden or minimised; on Wayland also while the program is not the active one.
+    bool offScreen() const;
     void offerIconMenu();
 
     TrayLayer& m_tray;
