@@ -1,9 +1,12 @@
 #include "ui/SystemTrayLayer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -38,6 +41,24 @@ SystemTrayLayer::SystemTrayLayer(Kind kind, QObject* parent)
     if (m_kind == Kind::StatusNotifierItem) {
         m_icon.setContextMenu(&m_panelMenu);
     }
+    if (m_kind == Kind::XEmbed) {
+        qApp->installEventFilter(this);
+    }
+}
+
+// An XEmbed icon is a window of the program's own, and a box that is modal for the program would
+// take its clicks too, so that the icon looked dead while a box is open (the shell's messages
+// reach a program whatever box it shows). The icon stands with the box instead: a window that a
+// modal window is a transient parent of is not blocked by it. The transient parent is only Qt's
+// bookkeeping for a window already embedded: the window system is not told.
+bool SystemTrayLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && watched->inherits("QSystemTrayIconSys")) {
+        QWindow* icon = static_cast<QWidget*>(watched)->windowHandle();
+        if (icon != nullptr && QGuiApplication::modalWindow() != nullptr) {
+            icon->setTransientParent(QGuiApplication::modalWindow());
+        }
+    }
+    return false;
 }
 
 void SystemTrayLayer::add(const QIcon& icon, const QString& tip) {

@@ -415,6 +415,12 @@ def session(binary, work_dir, desktop):
     box = wait_for("the Error 04 box", lambda: desktop.visible_window("Error 04"))
     desktop.expect_identity(box, "the Error 04 box")
     wait_for("the window minimised behind the box", lambda: desktop.wm_state(window) == "Iconic")
+    # The icon's menu opens while the box is open, and Escape closes it again.
+    shown = set(desktop.program_windows())
+    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
+    wait_for("the icon's menu over the box", lambda: set(desktop.program_windows()) - shown)
+    desktop.key("Escape")
+    wait_for("the icon's menu to close", lambda: set(desktop.program_windows()) == shown)
     desktop.activate(box)
     desktop.key("Return")
     wait_for("the Error 04 box to close", lambda: desktop.visible_window("Error 04") is None)
