@@ -12,6 +12,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <utility>
 
@@ -56,7 +57,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
             [this] { m_chatServer.startServer(); });
     connect(m_controls.cmdGo(), &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
     connect(&m_tray, &TrayLayer::mouseMessage, this, &Form1::Form_MouseMove);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, &Form1::offerIconMenu);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::offerIconMenu);
 
     loadStep();
 }
@@ -124,14 +125,18 @@ void Form1::WShow_Click() {
 }
 
 bool Form1::offScreen() const {
-    if (!isVisible() || isMinimized()) {
+    if (!isVisible()) {
         return true;
     }
-    // Where a minimised window cannot be told, one the program is not active in: the operator
-    // is in another program, or the window is minimised. A box of the program's own in front
-    // keeps it on the screen.
-    return WindowFocus::cannotTellMinimised() &&
-           QGuiApplication::applicationState() != Qt::ApplicationActive;
+    // Where a minimised window cannot be told, Qt keeps the state it asked for (a window that a
+    // datagram brought back minimised counts as minimised, also where the compositor ignored
+    // that): a window counts as off the screen while no window of the program has the focus
+    // instead, the operator being in another program or the window minimised. A box of the
+    // program's own in front keeps it on the screen.
+    if (WindowFocus::cannotTellMinimised()) {
+        return QGuiApplication::focusWindow() == nullptr;
+    }
+    return isMinimized();
 }
 
 void Form1::offerIconMenu() {

@@ -65,7 +65,7 @@ protected:
 
 private:
     void loadStep();
-    // Hidden or minimised; on Wayland also while the program is not the active one.
+    // Hidden or minimised; on Wayland, hidden or no window of the program focused.
     bool offScreen() const;
     void offerIconMenu();
 

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 
 WindowAttention::WindowAttention(QWidget& window, QObject* parent)
     : QObject(parent),
@@ -14,12 +15,12 @@ WindowAttention::WindowAttention(QWidget& window, QObject* parent)
     m_answer.setSingleShot(true);
     m_answer.setInterval(kAnswerMs);
     connect(&m_answer, &QTimer::timeout, this, &WindowAttention::checkAnswer);
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive) {
-                    m_notification.close();
-                }
-            });
+    // Told as the focus comes, as the tray icon's rule is.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+        if (focused != nullptr) {
+            m_notification.close();
+        }
+    });
     // Qt 6.4 can not hand the server's activation token on to the compositor; the window comes
     // up as the tray icon brings it.
     connect(&m_notification, &DesktopNotification::activated, this,
@@ -36,7 +37,7 @@ void WindowAttention::request() {
 
 // A box or the settings window of the program's own in front: the operator is here already.
 void WindowAttention::checkAnswer() {
-    if (!m_window.isVisible() || QGuiApplication::applicationState() == Qt::ApplicationActive) {
+    if (!m_window.isVisible() || QGuiApplication::focusWindow() != nullptr) {
         return;
     }
     m_notification.show(m_window.windowTitle(),

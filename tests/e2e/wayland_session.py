@@ -76,6 +76,11 @@ class WaylandDesktop(Session):
             return (display[0], ipc[0]) if display and ipc else None
         display, ipc = wait_for("sway", sockets)
         self.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=os.path.join(runtime, ipc))
+        # A keyboard for the whole session, as a desktop has: without one, each wtype's own
+        # keyboard leaving takes the seat's keyboard away, and with it the program's focus.
+        self.start("keyboard", ["wtype", "-s", str(SESSION_SECONDS * 1000), "-k", "F24"])
+        wait_for("the session's keyboard", lambda: "keyboard" in self.run(
+            "swaymsg", "-t", "get_inputs", "-r"))
         panel = os.path.join(self.log_dir, "bar.json")
         with open(panel, "w") as out:
             json.dump(PANEL, out)
@@ -300,6 +305,8 @@ def session(binary, work_dir, desktop):
     expect_app_id("Error 04")
     desktop.keys("-k Return")
     wait_for("the Error 04 box to close", lambda: "Error 04" not in titles())
+    focused(STARTED_CAPTION)
+    wait_for("no icon menu with the window in front", lambda: item.menu() == {})
     not_active_then_back("3", by_notification=True)
     desktop.keys("-M ctrl", "q", "-m ctrl")
     none_shown("the window to hide again")
