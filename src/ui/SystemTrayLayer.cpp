@@ -47,10 +47,11 @@ SystemTrayLayer::SystemTrayLayer(Kind kind, QObject* parent)
 }
 
 // An XEmbed icon is a window of the program's own, and a box that is modal for the program would
-// take its clicks too, so that the icon looked dead while a box is open (the shell's messages
-// reach a program whatever box it shows). The icon stands with the box instead: a window that a
-// modal window is a transient parent of is not blocked by it. The transient parent is only Qt's
-// bookkeeping for a window already embedded: the window system is not told.
+// block its clicks too: the icon would look dead while a box is open. It stands with the box
+// instead: a window whose transient parent is the modal window is not blocked by it. For a
+// window already embedded this is only Qt's bookkeeping; the window system is not told. (Qt's
+// tray window is found by its class name; should that change, the e2e test's right click over an
+// open box fails.)
 bool SystemTrayLayer::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::WindowBlocked && watched->inherits("QSystemTrayIconSys")) {
         QWindow* icon = static_cast<QWidget*>(watched)->windowHandle();

@@ -15,7 +15,7 @@ WindowAttention::WindowAttention(QWidget& window, QObject* parent)
     m_answer.setSingleShot(true);
     m_answer.setInterval(kAnswerMs);
     connect(&m_answer, &QTimer::timeout, this, &WindowAttention::checkAnswer);
-    // Told as the focus comes, as the tray icon's rule is.
+    // Taken back as soon as a window of the program has the focus: what it told is seen.
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
         if (focused != nullptr) {
             m_notification.close();
