@@ -8,9 +8,11 @@
 #include "ui/WindowFocus.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QWindow>
 
 #include <utility>
 
@@ -55,6 +57,7 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
             [this] { m_chatServer.startServer(); });
     connect(m_controls.cmdGo(), &QPushButton::clicked, this, [this] { m_chatServer.sendChat(); });
     connect(&m_tray, &TrayLayer::mouseMessage, this, &Form1::Form_MouseMove);
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &Form1::offerIconMenu);
 
     loadStep();
 }
@@ -88,26 +91,24 @@ void Form1::hideToTray() {
 }
 
 void Form1::showFromTray() {
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    show();
-    raise();
-    WindowFocus::request(*this);
+    WindowFocus::bringUp(*this);
 }
 
-// Over the visible window a mouse message is mere movement. A minimised window is left to its
-// taskbar button, which many desktops do not have: there the icon's menu is the way back to the
-// window and to End, so the right button still opens it.
+// Over a window on the screen a mouse message is mere movement. A minimised window counts as
+// off the screen: many desktops have no taskbar button to bring it back (a tray-only panel), and
+// a datagram in inform mode 1 brings a hidden window back minimised, so both the double-click
+// and the menu still lead back to it from the icon.
 void Form1::Form_MouseMove(int message, const QPoint& pointer) {
     switch (message) {
         case TrayLayer::kLeftDoubleClick:
-            if (isVisible() || m_settings.isVisible()) {
+            if (!offScreen() || m_settings.isVisible()) {
                 return;
             }
             showFromTray();
             break;
         case TrayLayer::kRightButtonDown:
             // A panel that draws the menu has it already, offered while it opens.
-            if (iconMenuOpens() && !m_tray.panelDrawsMenu()) {
+            if (offScreen() && !m_tray.panelDrawsMenu()) {
                 m_menus.popupIconMenu(pointer);
             }
             break;
@@ -128,12 +129,23 @@ void Form1::popupMenuFromKeyboard() {
     m_menus.popupMenuFromKeyboard(at->mapToGlobal(at->rect().center()));
 }
 
-bool Form1::iconMenuOpens() const {
-    return !isVisible() || isMinimized();
+bool Form1::offScreen() const {
+    if (!isVisible()) {
+        return true;
+    }
+    // Where a minimised window cannot be told, Qt keeps the state it asked for (a window that a
+    // datagram brought back minimised counts as minimised, also where the compositor ignored
+    // that): a window counts as off the screen while no window of the program has the focus
+    // instead, the operator being in another program or the window minimised. A box of the
+    // program's own in front keeps it on the screen.
+    if (WindowFocus::cannotTellMinimised()) {
+        return QGuiApplication::focusWindow() == nullptr;
+    }
+    return isMinimized();
 }
 
 void Form1::offerIconMenu() {
-    m_tray.offerMenu(iconMenuOpens() ? m_menus.iconMenu() : nullptr);
+    m_tray.offerMenu(offScreen() ? m_menus.iconMenu() : nullptr);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

@@ -46,8 +46,8 @@ public:
     // Visible, normal and focused, as the tray icon's double-click brings it; also for a second
     // start of the program.
     void showFromTray();
-    // The tray's mouse messages. The double-click acts only while the window is hidden; the
-    // right button also while it is minimised.
+    // The tray's mouse messages. Both the double-click and the right button act only while the
+    // window is off the screen (see offScreen).
     void Form_MouseMove(int message, const QPoint& pointer);
     // Shift+F10 and the Menu key: the pop-up menu at the focused control, as the right button
     // opens it on the window's free surface.
@@ -68,8 +68,8 @@ protected:
 
 private:
     void loadStep();
-    // The icon menu opens on the right button while the window is hidden or minimised.
-    bool iconMenuOpens() const;
+    // Hidden or minimised; on Wayland, hidden or no window of the program focused.
+    bool offScreen() const;
     void offerIconMenu();
 
     TrayLayer& m_tray;

@@ -5,14 +5,17 @@
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/WindowBoxes.h"
-#include "ui/WindowFocus.h"
 
 #include <QLineEdit>
 #include <QWidget>
 
 Form1View::Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes,
                      ProgramEnding& ending)
-    : m_window(window), m_controls(controls), m_boxes(boxes), m_ending(ending) {}
+    : m_window(window),
+      m_controls(controls),
+      m_boxes(boxes),
+      m_ending(ending),
+      m_attention(window) {}
 
 QString Form1View::handleText() const {
     return m_controls.handle()->text();
@@ -59,10 +62,10 @@ void Form1View::bringForward() {
     }
     if (!m_window.isVisible()) {
         // Shown in the state it has: a window hidden to the tray comes back minimised (and the
-        // icon's menu still leads back from there).
+        // icon still leads back from there).
         m_window.show();
     }
-    WindowFocus::request(m_window);
+    m_attention.request();
 }
 
 void Form1View::showInformation(const QString& text, const QString& title) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServerView.h"
+#include "ui/WindowAttention.h"
 
 class Form1Controls;
 class ProgramEnding;
@@ -33,4 +34,5 @@ private:
     Form1Controls& m_controls;
     WindowBoxes& m_boxes;
     ProgramEnding& m_ending;
+    WindowAttention m_attention;
 };

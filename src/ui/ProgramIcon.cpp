@@ -10,7 +10,7 @@ namespace ProgramIcon {
 
 namespace {
 
-// Drawn on a 16-unit grid, so that both sizes show the same picture.
+// Drawn on a 16-unit grid, so that every size shows the same picture.
 QPixmap drawIcon(int side) {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
@@ -42,7 +42,12 @@ QPixmap drawIcon(int side) {
 }  // namespace
 
 QIcon programIcon() {
-    return namedIcon(kThemeName, {drawIcon(16), drawIcon(32)});
+    // Panels at a high scale ask for up to 64 pixels; each size is drawn rather than scaled.
+    QList<QPixmap> pictures;
+    for (const int side : {16, 20, 22, 24, 32, 48, 64}) {
+        pictures << drawIcon(side);
+    }
+    return namedIcon(kThemeName, pictures);
 }
 
 }  // namespace ProgramIcon

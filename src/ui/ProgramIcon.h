@@ -9,7 +9,7 @@ namespace ProgramIcon {
 inline const QString kThemeName = QStringLiteral("tavrik-server");
 
 // The program's own icon, shared by every window, box and the tray: a speech bubble on a green
-// tile, drawn at 16 and 32 pixels, named `kThemeName`.
+// tile, drawn at every size from 16 to 64 pixels a panel asks for, named `kThemeName`.
 QIcon programIcon();
 
 }  // namespace ProgramIcon

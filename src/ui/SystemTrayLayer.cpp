@@ -1,9 +1,12 @@
 #include "ui/SystemTrayLayer.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
+#include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -38,6 +41,25 @@ SystemTrayLayer::SystemTrayLayer(Kind kind, QObject* parent)
     if (m_kind == Kind::StatusNotifierItem) {
         m_icon.setContextMenu(&m_panelMenu);
     }
+    if (m_kind == Kind::XEmbed) {
+        qApp->installEventFilter(this);
+    }
+}
+
+// An XEmbed icon is a window of the program's own, and a box that is modal for the program would
+// block its clicks too: the icon would look dead while a box is open. It stands with the box
+// instead: a window whose transient parent is the modal window is not blocked by it. For a
+// window already embedded this is only Qt's bookkeeping; the window system is not told. (Qt's
+// tray window is found by its class name; should that change, the e2e test's right click over an
+// open box fails.)
+bool SystemTrayLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::WindowBlocked && watched->inherits("QSystemTrayIconSys")) {
+        QWindow* icon = static_cast<QWidget*>(watched)->windowHandle();
+        if (icon != nullptr && QGuiApplication::modalWindow() != nullptr) {
+            icon->setTransientParent(QGuiApplication::modalWindow());
+        }
+    }
+    return false;
 }
 
 void SystemTrayLayer::add(const QIcon& icon, const QString& tip) {

@@ -31,6 +31,9 @@ public:
     bool panelDrawsMenu() const override;
     void offerMenu(QMenu* menu) override;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 

@@ -12,4 +12,18 @@ void request(QWidget& window) {
     window.activateWindow();
 }
 
+bool cannotTellMinimised() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+void bringUp(QWidget& window) {
+    if (cannotTellMinimised() && window.isVisible() && !window.isActiveWindow()) {
+        window.hide();
+    }
+    window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
+    window.show();
+    window.raise();
+    request(window);
+}
+
 }  // namespace WindowFocus

@@ -40,6 +40,21 @@ class Failure(Exception):
     pass
 
 
+def desktop_entry():
+    """The installed desktop entry's name (its file name without ".desktop") and its keys: from
+    the source tree, or beside this script where a test copied it."""
+    name = "tavrik-server"
+    here = os.path.dirname(os.path.abspath(__file__))
+    for folder in (here, os.path.join(here, "..", "..", "packaging")):
+        path = os.path.join(folder, f"{name}.desktop")
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as entry:
+                keys = dict(line.rstrip("\n").split("=", 1) for line in entry
+                            if "=" in line and not line.startswith("#"))
+            return name, keys
+    raise Failure("no desktop entry to compare with")
+
+
 def wait_for(what, condition, seconds=WAIT_SECONDS):
     """Polls `condition` until it gives something true, at most `seconds`."""
     deadline = time.monotonic() + seconds
@@ -191,6 +206,16 @@ class Desktop(Session):
             return (left - sides[0], top - sides[2], width + sides[0] + sides[1],
                     height + sides[2] + sides[3])
         return left, top, width, height
+
+    def expect_identity(self, window, what):
+        """The window names the installed desktop entry as task managers look for it: WM_CLASS's
+        class is the entry's StartupWMClass (or, without one, the entry's name), and
+        _KDE_NET_WM_DESKTOP_FILE the entry's name."""
+        name, keys = desktop_entry()
+        wm_class = re.findall(r'"([^"]*)"', self.run("xprop", "-id", str(window), "WM_CLASS"))
+        expect(f"the WM_CLASS of {what}", wm_class, [name, keys.get("StartupWMClass", name)])
+        desktop_file = self.run("xprop", "-id", str(window), "_KDE_NET_WM_DESKTOP_FILE")
+        expect(f"the desktop file of {what}", re.findall(r'"([^"]*)"', desktop_file), [name])
 
     def program_windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
@@ -344,6 +369,7 @@ def session(binary, work_dir, desktop):
     expect("a window after the load step", desktop.visible_window(CAPTION), None)
 
     window = start_server(desktop, icon)
+    desktop.expect_identity(window, "the main window")
 
     ann = Client("Ann", "127.0.0.2")
     dan = Client("Dan", "127.0.0.2")
@@ -369,21 +395,43 @@ def session(binary, work_dir, desktop):
     ann.wait_for(4)
     hide_and_show_cycles(desktop, window, icon)
 
-    # Ctrl+Q hides the window; a datagram brings it back, still minimised, and the icon leaves
-    # a window on the screen alone.
+    # Ctrl+Q hides the window; a datagram brings it back, still minimised (off the screen:
+    # trayer is no taskbar), and the icon's double-click brings it up from there.
     desktop.key("ctrl+q")
     wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
     ann.send("Anybody there?")
     wait_for("the window in the taskbar", lambda: desktop.wm_state(window) == "Iconic")
     desktop.double_click(icon)
-    ann.send("Still minimised?")
-    wait_for("the second chat line in the run log", lambda: log_lines(work_dir) >= 8)
-    expect("the window's state after a double-click", desktop.wm_state(window), "Iconic")
+    wait_for("the window up from minimised", lambda: desktop.wm_state(window) == "Normal")
+    wait_for("the window active again", lambda: desktop.active_window() == window)
 
-    # From the taskbar back to the screen, hidden again, and shown by the icon menu's first
-    # item. (Openbox focuses every window that appears, so where the focus goes is not checked.)
-    desktop.run("wmctrl", "-i", "-a", hex(window))
-    wait_for("the restored window", lambda: desktop.active_window() == window)
+    # The same after a box: hidden, a join with an entry too long brings the window back
+    # minimised and raises "Error 04", a window of its own; once it is answered, the
+    # double-click brings the window up as it did before the box.
+    desktop.key("ctrl+q")
+    wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
+    long_entry = Client("A" * 300, "127.0.0.2")
+    long_entry.send("StartByte" + long_entry.entry)
+    box = wait_for("the Error 04 box", lambda: desktop.visible_window("Error 04"))
+    desktop.expect_identity(box, "the Error 04 box")
+    wait_for("the window minimised behind the box", lambda: desktop.wm_state(window) == "Iconic")
+    # The icon's menu opens while the box is open, and Escape closes it again.
+    shown = set(desktop.program_windows())
+    desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
+    wait_for("the icon's menu over the box", lambda: set(desktop.program_windows()) - shown)
+    desktop.key("Escape")
+    wait_for("the icon's menu to close", lambda: set(desktop.program_windows()) == shown)
+    desktop.activate(box)
+    desktop.key("Return")
+    wait_for("the Error 04 box to close", lambda: desktop.visible_window("Error 04") is None)
+    desktop.double_click(icon)
+    wait_for("the window up after the box", lambda: desktop.wm_state(window) == "Normal")
+    wait_for("the window active after the box", lambda: desktop.active_window() == window)
+    ann.send("Still there?")
+    wait_for("the second chat line in the run log", lambda: log_lines(work_dir) >= 8)
+
+    # Hidden again, and shown by the icon menu's first item. (Openbox focuses every window that
+    # appears, so where the focus goes is not checked.)
     desktop.key("ctrl+q")
     wait_for("the window to hide", lambda: desktop.visible_window(STARTED_CAPTION) is None)
     desktop.choose_from_menu("Window Show", ["mousemove", str(icon[0]), str(icon[1])],
@@ -429,7 +477,7 @@ def session(binary, work_dir, desktop):
         f"Dan Cut Off This Conection .  UserIP = 127.0.0.2 / UserPort = {dan.port}",
         "From Bob >> Hi Ann",
         "Anybody there?",
-        "Still minimised?",
+        "Still there?",
     ])
 
 
@@ -449,6 +497,7 @@ def admission_edit_session(binary, work_dir, desktop):
     desktop.run("xdotool", "windowmove", "--sync", str(window), "100", "60")
     settings = desktop.open_settings(window)
     desktop.activate(settings)
+    desktop.expect_identity(settings, "the settings window")
     expect("the settings window's corner", desktop.frame_origin(settings),
            desktop.frame_origin(window))
 

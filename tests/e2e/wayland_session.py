@@ -23,10 +23,11 @@ import sys
 import tempfile
 
 from desktop_session import (CAPTION, SERVER_ENTRY, SERVER_PORT, SKIP, STARTED_CAPTION,
-                             WAIT_SECONDS, Client, Failure, Session, admission_record, expect,
-                             expect_end, inside, log_lines, wait_for)
+                             WAIT_SECONDS, Client, Failure, Session, admission_record,
+                             desktop_entry, expect, expect_end, inside, log_lines, wait_for)
 
-TOOLS = ("sway", "swaymsg", "waybar", "wtype", "grim", "dbus-run-session", "busctl")
+TOOLS = ("sway", "swaymsg", "waybar", "wtype", "grim", "dbus-run-session", "busctl", "mako",
+         "makoctl")
 USER = "tavrik-e2e"
 SESSION_SECONDS = 240
 SCREEN = "output HEADLESS-1 resolution 1280x800\n"
@@ -75,11 +76,18 @@ class WaylandDesktop(Session):
             return (display[0], ipc[0]) if display and ipc else None
         display, ipc = wait_for("sway", sockets)
         self.env.update(WAYLAND_DISPLAY=display, SWAYSOCK=os.path.join(runtime, ipc))
+        # A keyboard for the whole session, as a desktop has: without one, each wtype's own
+        # keyboard leaving takes the seat's keyboard away, and with it the program's focus.
+        self.start("keyboard", ["wtype", "-s", str(SESSION_SECONDS * 1000), "-k", "F24"])
+        wait_for("the session's keyboard", lambda: "keyboard" in self.run(
+            "swaymsg", "-t", "get_inputs", "-r"))
         panel = os.path.join(self.log_dir, "bar.json")
         with open(panel, "w") as out:
             json.dump(PANEL, out)
         self.start("waybar", ["waybar", "-c", panel])
         wait_for("the panel's StatusNotifierWatcher", lambda: self.watcher_has_host())
+        self.start("mako", ["mako"])
+        wait_for("the notification daemon", lambda: self.notifications() == [])
 
     # The panel's side of D-Bus.
 
@@ -113,6 +121,28 @@ class WaylandDesktop(Session):
             for child in node.get("floating_nodes", []):
                 walk(child, True)
         walk(json.loads(self.run("swaymsg", "-t", "get_tree", "-r")), False)
+        return found
+
+    def notifications(self):
+        """What the notification daemon shows, as [(app name, summary, id)]; None before it
+        answers."""
+        try:
+            shown = json.loads(self.run("makoctl", "list"))["data"][0]
+        except Failure:
+            return None
+        return [(note["app-name"]["data"], note["summary"]["data"], note["id"]["data"])
+                for note in shown]
+
+    def marks(self, pid):
+        """The app id and the urgent mark of each window of the process `pid`, by title."""
+        found = {}
+
+        def walk(node):
+            if node.get("pid") == pid:
+                found[node["name"]] = (node.get("app_id"), node.get("urgent"))
+            for child in node.get("nodes", []) + node.get("floating_nodes", []):
+                walk(child)
+        walk(json.loads(self.run("swaymsg", "-t", "get_tree", "-r")))
         return found
 
     def screenshot(self):
@@ -225,12 +255,59 @@ def session(binary, work_dir, desktop):
                  "-k Return")
     ann.wait_for(2)
 
+    entry_name = desktop_entry()[0]
+
+    def expect_app_id(title):
+        expect(f"the app id of {title!r}", desktop.marks(server.pid)[title][0], entry_name)
+    expect_app_id(STARTED_CAPTION)
+
     # Ctrl+Q hides the window; a click on the icon brings it back.
     desktop.keys("-M ctrl", "q", "-m ctrl")
     none_shown("the window to hide")
     wait_for("the icon menu offered again", lambda: list(item.menu()) == ICON_MENU)
     item.call("Activate")
     focused(STARTED_CAPTION)
+
+    def our_notifications():
+        return [note for note in desktop.notifications() if note[0] == CAPTION]
+
+    def not_active_then_back(workspace, by_notification):
+        """On another workspace the window is on the screen but not active: a chat line in
+        inform mode 1 marks it urgent or notifies (one notification, whose summary is the
+        caption); the icon answers, its menu and its click. The click (or one on the
+        notification) brings the window up focused, and the notification goes."""
+        desktop.run("swaymsg", "workspace", workspace)
+        wait_for("the window not focused", lambda: not any(w[3] for w in program_windows()))
+        ann.send(f"Ann >> over on workspace {workspace}?")
+        told = wait_for("an urgent mark or a notification", lambda: our_notifications()
+                        or desktop.marks(server.pid)[STARTED_CAPTION][1])
+        if told is not True:
+            expect("the notifications shown", [note[1] for note in told], [STARTED_CAPTION])
+        wait_for("the icon menu offered over the inactive window",
+                 lambda: list(item.menu()) == ICON_MENU)
+        if by_notification:
+            note = wait_for("the notification", our_notifications)[0]
+            desktop.run("makoctl", "invoke", "-n", str(note[2]), "default")
+        else:
+            item.call("Activate")
+        focused(STARTED_CAPTION)
+        wait_for("the icon menu withdrawn again", lambda: item.menu() == {})
+        wait_for("the notification withdrawn", lambda: not our_notifications())
+    not_active_then_back("2", by_notification=False)
+
+    # Hidden, a join with an entry too long brings the window back and raises "Error 04"; once
+    # the box is answered, the icon answers as it did before the box.
+    desktop.keys("-M ctrl", "q", "-m ctrl")
+    none_shown("the window to hide before Error 04")
+    long_entry = Client("A" * 300, "127.0.0.2")
+    long_entry.send("StartByte" + long_entry.entry)
+    focused("Error 04")
+    expect_app_id("Error 04")
+    desktop.keys("-k Return")
+    wait_for("the Error 04 box to close", lambda: "Error 04" not in titles())
+    focused(STARTED_CAPTION)
+    wait_for("no icon menu with the window in front", lambda: item.menu() == {})
+    not_active_then_back("3", by_notification=True)
     desktop.keys("-M ctrl", "q", "-m ctrl")
     none_shown("the window to hide again")
 
@@ -239,6 +316,7 @@ def session(binary, work_dir, desktop):
     wait_for("the icon menu offered again", lambda: list(item.menu()) == ICON_MENU)
     item.choose("Setting")
     settings = focused("Setting")
+    expect_app_id("Setting")
     expect("the program's windows with the settings window open", titles(), ["Setting"])
     expect("the settings window floats at its fixed size", settings[4:], (True, SETTINGS_SIZE))
     desktop.keys("-k Right", "-k Tab", cy.address, "-k Return")
@@ -284,7 +362,7 @@ def session(binary, work_dir, desktop):
         b"Up" + ann.entry.encode(),
         b"Kill" + SERVER_ENTRY.encode(),
     ])
-    expect("the run log's lines", log_lines(work_dir), 6)
+    expect("the run log's lines", log_lines(work_dir), 8)
 
 
 def ordinary_user():
@@ -318,7 +396,8 @@ def outside(script, binary, collect_into):
     try:
         here = os.path.dirname(os.path.abspath(__file__))
         for copied in {os.path.join(here, "wayland_session.py"),
-                       os.path.join(here, "desktop_session.py"), os.path.abspath(script), binary}:
+                       os.path.join(here, "desktop_session.py"), os.path.abspath(script), binary,
+                       os.path.join(here, "..", "..", "packaging", "tavrik-server.desktop")}:
             shutil.copy(copied, stage)
         os.chmod(stage, 0o755)
         os.mkdir(out_dir)

@@ -257,8 +257,10 @@ TEST_F(MainWindowTest, LoadStepLeavesTheWindowHiddenInTheTrayWithTheRunLogOpen) 
     EXPECT_TRUE(window->isMinimized());
     EXPECT_EQ(tray.tips, QStringList{kCaption});
     EXPECT_EQ(tray.nullIcons, 0);
-    EXPECT_TRUE(tray.iconSizes.contains(QSize(16, 16)));
-    EXPECT_TRUE(tray.iconSizes.contains(QSize(32, 32)));
+    // Drawn in every size a panel asks for, also at a high scale.
+    for (const int side : {16, 22, 24, 32, 48, 64}) {
+        EXPECT_TRUE(tray.iconSizes.contains(QSize(side, side))) << side;
+    }
     // Panels that draw theme icons find the installed one by this name.
     EXPECT_EQ(tray.iconName, "tavrik-server");
     EXPECT_FALSE(window->windowIcon().isNull());
@@ -803,6 +805,24 @@ TEST_F(MainWindowTest, DatagramBringsTheHiddenWindowBackStillMinimised) {
     EXPECT_TRUE(waitUntil([&] { return transcript()->toPlainText() == "Hello\n"; }));
 }
 
+// A join whose entry is too long raises "Error 04" after it brought the hidden window back
+// minimised; once the box is answered, the icon's double-click brings the window up as it did
+// before the box.
+TEST_F(MainWindowTest, AfterAnError04BoxTheIconBringsTheWindowBack) {
+    start();
+    press(Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_FALSE(window->isVisible());
+    UdpClient ann;
+    ann.send(QStringLiteral("StartByte") + QString(300, 'A') + QStringLiteral("/127.0.0.1/9"),
+             serverPort);
+    ASSERT_TRUE(waitUntil([&] { return boxes.titles().contains("Error 04"); }));
+    ASSERT_TRUE(window->isMinimized());
+    tray.report(TrayLayer::kLeftDoubleClick);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+}
+
 TEST_F(MainWindowTest, BringForwardWhileABoxIsOpenLeavesTheFocusWithTheBox) {
     load();
     openFromTray();
@@ -834,7 +854,7 @@ struct TrayRow {
 
 class TrayMessage : public MainWindowTest, public testing::WithParamInterface<TrayRow> {};
 
-TEST_P(TrayMessage, AnswersOnlyWhileTheWindowIsHidden) {
+TEST_P(TrayMessage, AnswersOnlyWhileTheWindowIsOffTheScreen) {
     const TrayRow& row = GetParam();
     tray.drawsMenu = row.panelDrawsMenu;
     load();
@@ -855,7 +875,7 @@ TEST_P(TrayMessage, AnswersOnlyWhileTheWindowIsHidden) {
         EXPECT_FALSE(window->isMinimized());
         EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     }
-    if (row.before == Before::Minimised) {
+    if (row.before == Before::Minimised && !row.shows) {
         EXPECT_TRUE(window->isMinimized());
     }
     if (row.opensMenu) {
@@ -882,8 +902,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TrayRow{"HiddenMiddleDown", Before::Hidden, 519, false, false},
                     TrayRow{"VisibleDoubleClick", Before::Visible, 515, false, false},
                     TrayRow{"VisibleRightDown", Before::Visible, 516, false, false},
-                    TrayRow{"MinimisedDoubleClick", Before::Minimised, 515, false, false},
-                    // Without a taskbar, the menu is the way back to a minimised window.
+                    // Without a taskbar, the icon is the way back to a minimised window.
+                    TrayRow{"MinimisedDoubleClick", Before::Minimised, 515, true, false},
                     TrayRow{"MinimisedRightDown", Before::Minimised, 516, false, true},
                     TrayRow{"PanelHiddenRightDown", Before::Hidden, 516, false, false, true},
                     TrayRow{"PanelMinimisedRightDown", Before::Minimised, 516, false, false, true},
