@@ -92,8 +92,19 @@ Result<int> openOrCreate(const QString& path, int flags) {
     // Twice at most: another program may create the file between the two opens.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Result<int> existing = open(path, flags);
+        if (existing.ok()) {
+            return existing;
+        }
         struct stat status {};
-        if (existing.ok() || ::lstat(name.constData(), &status) == 0 || errno != ENOENT) {
+        if (::lstat(name.constData(), &status) == 0) {
+            // A plain file that another program made after the open failed is opened again; a
+            // link, a FIFO or a file that could not be opened keeps its failure.
+            if (S_ISREG(status.st_mode) && attempt == 0) {
+                continue;
+            }
+            return existing;
+        }
+        if (errno != ENOENT) {
             return existing;
         }
         // O_EXCL: a link or anything else that takes the name meanwhile is never followed.

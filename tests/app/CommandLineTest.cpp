@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -17,9 +18,6 @@
 
 #include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -161,31 +159,47 @@ TEST(CommandLineOutput, ALogNobodyReadsIsAFailure) {
         program.readAllStandardError().startsWith("tavrik-server: can not write the output"));
 }
 
+// Xvfb on a display number of its own; the display's name, or empty without Xvfb. Only Xvfb's
+// lock file (/tmp/.X<n>-lock) keeps two servers off one number: each private network has
+// abstract sockets of its own, and with -displayfd Xvfb takes no lock at all. Two servers on one
+// number share the file their keymap is compiled into, and one of them dies of it. So the number
+// is named, from a random start, and a number whose lock another server holds is passed over.
+QString startXvfb(QProcess& xvfb) {
+    const int first = QRandomGenerator::global()->bounded(100, 30000);
+    for (int number = first; number < first + 100; ++number) {
+        const QString display = ':' + QString::number(number);
+        xvfb.start(QStringLiteral("Xvfb"), {display, QStringLiteral("-noreset"),
+                                            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted()) {
+            return {};
+        }
+        const auto answers = [&] {
+            QProcess look;
+            look.setStandardOutputFile(QProcess::nullDevice());
+            look.setStandardErrorFile(QProcess::nullDevice());
+            look.start(QStringLiteral("xdpyinfo"), {QStringLiteral("-display"), display});
+            return look.waitForFinished() && look.exitCode() == 0;
+        };
+        if (waitUntil([&] { return xvfb.state() == QProcess::NotRunning || answers(); }, 20000) &&
+            xvfb.state() == QProcess::Running) {
+            return display;
+        }
+        xvfb.waitForFinished();
+    }
+    return {};
+}
+
 // Qt's own -display names the display where DISPLAY is unset, as the manual says: the program
 // starts on it, as far as its load step, which creates the run log.
 TEST(CommandLineQtOptions, DisplayOptionWithoutTheVariable) {
     QTemporaryDir dir;
     QTemporaryDir runtime;
     ASSERT_TRUE(dir.isValid() && runtime.isValid());
-    int displayPipe[2];
-    ASSERT_EQ(::pipe2(displayPipe, O_CLOEXEC), 0);
     QProcess xvfb;
-    xvfb.setChildProcessModifier([&] { ::dup2(displayPipe[1], 3); });
-    xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("3"),
-                                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    ::close(displayPipe[1]);
-    if (!xvfb.waitForStarted()) {
-        ::close(displayPipe[0]);
+    const QString display = startXvfb(xvfb);
+    if (display.isEmpty()) {
         GTEST_SKIP() << "no Xvfb";
     }
-    // Xvfb writes the number of the display it took once it accepts clients.
-    QByteArray number;
-    char c = 0;
-    while (::read(displayPipe[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    ::close(displayPipe[0]);
-    ASSERT_FALSE(number.isEmpty());
 
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -196,8 +210,7 @@ TEST(CommandLineQtOptions, DisplayOptionWithoutTheVariable) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(dir.path());
-    program.start(QStringLiteral(TAVRIK_SERVER_BINARY),
-                  {QStringLiteral("-display"), ':' + QString::fromLatin1(number)});
+    program.start(QStringLiteral(TAVRIK_SERVER_BINARY), {QStringLiteral("-display"), display});
     const QString log = QDir(dir.path()).filePath(QStringLiteral("Log1.Log"));
     EXPECT_TRUE(waitUntil(
         [&] { return QFile::exists(log) || program.state() == QProcess::NotRunning; }, 20000));

@@ -14,8 +14,8 @@ the settings window (also minimised from its title bar), end on a termination si
 
 import ctypes
 import os
+import random
 import re
-import select
 import shlex
 import shutil
 import signal
@@ -123,25 +123,31 @@ class Desktop(Session):
                               timeout=WAIT_SECONDS).returncode == 0
 
     def open(self):
-        # Xvfb picks a free display number itself, through its lock file, and writes it once it
-        # accepts clients: two tests at the same moment never share a number. A server that
-        # resets when its last client leaves refuses connections meanwhile, so it never resets.
-        reader, writer = os.pipe()
-        xvfb = self.start("xvfb", ["Xvfb", "-displayfd", str(writer), "-noreset", "-screen", "0",
-                                   "1280x800x24", "-nolisten", "tcp"], pass_fds=(writer,))
-        os.close(writer)
-        with os.fdopen(reader) as announced:
-            if not select.select([announced], [], [], WAIT_SECONDS)[0]:
-                raise Failure("timed out waiting for Xvfb")
-            number = announced.readline().strip()
-        if not number or xvfb.poll() is not None:
-            raise Failure("Xvfb did not start")
-        self.env["DISPLAY"] = f":{number}"
+        self.env["DISPLAY"] = self.start_xvfb()
         self.start("openbox", ["openbox"])
         wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
         self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                               "pixel", "--width", "200", "--height", "32"])
         wait_for("the tray", lambda: '"panel"' in self.run("xwininfo", "-root", "-tree"))
+
+    def start_xvfb(self):
+        """Xvfb on a display number of its own; returns the display's name.
+
+        Only Xvfb's lock file (/tmp/.X<n>-lock) keeps two servers off one number: each private
+        network has abstract sockets of its own, so binding them proves nothing, and with
+        -displayfd Xvfb takes no lock at all. Two servers on one number then share the file
+        their keymap is compiled into, and one of them dies of it. So the number is named, from a
+        random start, and a number whose lock another server holds is passed over."""
+        first = random.randrange(100, 30000)
+        for number in range(first, first + 100):
+            display = f":{number}"
+            xvfb = self.start("xvfb", ["Xvfb", display, "-noreset", "-screen", "0",
+                                       "1280x800x24", "-nolisten", "tcp"])
+            wait_for("Xvfb", lambda: xvfb.poll() is not None
+                     or self.succeeds("xdpyinfo", "-display", display))
+            if xvfb.poll() is None:
+                return display
+        raise Failure("Xvfb found no free display number")
 
     def screenshot(self):
         """The whole screen into the log folder, where a display and ImageMagick are there."""
