@@ -50,6 +50,9 @@ JoinDialog::JoinDialog(const QStringList& ownAddresses, QWidget* parent)
     m_ownAddress->setObjectName(QStringLiteral("ownAddress"));
     m_ownAddress->setAccessibleName(tr("Your address"));
     m_ownAddress->addItems(ownAddresses);
+    // Another address may be typed: on one machine a client joins from 127.0.0.2 and the like.
+    m_ownAddress->setEditable(true);
+    m_ownAddress->setInsertPolicy(QComboBox::NoInsert);
 
     auto* form = new QFormLayout;
     form->addRow(tr("&Server address:"), m_serverAddress);
@@ -92,15 +95,18 @@ void JoinDialog::setRequest(const JoinRequest& request) {
     m_serverAddress->setText(request.serverAddress);
     m_serverPort->setValue(request.serverPort);
     m_handle->setText(request.handle);
-    // An address the host no longer has is not offered: the first, the default route's, is.
-    const int own = m_ownAddress->findText(request.ownAddress);
-    m_ownAddress->setCurrentIndex(own < 0 ? 0 : own);
+    // Without a remembered address, the first: the default route's.
+    if (request.ownAddress.isEmpty()) {
+        m_ownAddress->setCurrentIndex(0);
+    } else {
+        m_ownAddress->setCurrentText(request.ownAddress);
+    }
     (request.serverAddress.isEmpty() ? m_serverAddress : m_handle)->setFocus();
 }
 
 JoinRequest JoinDialog::request() const {
     return {m_serverAddress->text().trimmed(), static_cast<quint16>(m_serverPort->value()),
-            m_handle->text(), m_ownAddress->currentText()};
+            m_handle->text(), m_ownAddress->currentText().trimmed()};
 }
 
 void JoinDialog::onJoin() {
@@ -121,8 +127,8 @@ QString JoinDialog::problem() const {
         return tr("Give your handle: the name the others see, 1 to %1 characters.")
             .arg(ClientOptions::kHandleLimit);
     }
-    if (m_ownAddress->currentText().isEmpty()) {
-        return tr("This computer has no IPv4 address to join from.");
+    if (!isDottedIPv4(m_ownAddress->currentText().trimmed())) {
+        return tr("Give your own address as four numbers with dots, one of this computer's.");
     }
     return {};
 }

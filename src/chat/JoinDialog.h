@@ -20,7 +20,8 @@ class QSpinBox;
 class JoinDialog : public QDialog {
     Q_OBJECT
 public:
-    // `ownAddresses`: this host's IPv4 addresses, the one of the default route first.
+    // `ownAddresses`: this host's IPv4 addresses, the one of the default route first; another
+    // may be typed.
     explicit JoinDialog(const QStringList& ownAddresses, QWidget* parent = nullptr);
 
     void setRequest(const JoinRequest& request);

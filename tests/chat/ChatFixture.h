@@ -37,12 +37,7 @@ protected:
 
     void makeProgram() {
         m_program = std::make_unique<ChatProgram>(
-            // The last address is none of this host's, as when a cable was pulled after the
-            // addresses were listed.
-            ChatProgram::Setup{settingsFile(),
-                               {QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.1"),
-                                QStringLiteral("192.0.2.1")},
-                               kShortAnswerWaitMs},
+            ChatProgram::Setup{settingsFile(), {QStringLiteral("127.0.0.1")}, kShortAnswerWaitMs},
             m_notification);
     }
 
@@ -65,8 +60,8 @@ protected:
         find<QLineEdit>(dialog(), "serverAddress")->setText(QStringLiteral("127.0.0.1"));
         find<QSpinBox>(dialog(), "serverPort")->setValue(m_server.port());
         find<QLineEdit>(dialog(), "handle")->setText(QStringLiteral("Ann"));
-        auto* own = find<QComboBox>(dialog(), "ownAddress");
-        own->setCurrentIndex(own->findText(ownAddress));
+        // Typed: on one machine the client joins from a loopback address of its own.
+        find<QComboBox>(dialog(), "ownAddress")->setCurrentText(ownAddress);
         QTest::keyClick(find<QLineEdit>(dialog(), "handle"), Qt::Key_Return);
     }
 

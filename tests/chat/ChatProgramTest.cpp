@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {QStringLiteral("No answer from the server at 127.0.0.1:"),
                  QStringLiteral("a firewall may block UDP port"),
                  QStringLiteral("\"The firewall\" in the README")}},
-        // An address of this host that it has not (any more): the socket can not be opened.
+        // An address this host has not (any more): the socket can not be opened.
         Outcome{"CanNotOpen",
                 {},
                 QStringLiteral("192.0.2.1"),
