@@ -29,7 +29,8 @@ ChatWindow::ChatWindow(QWidget* parent)
     setWindowIcon(ChatIcon::programIcon());
 
     m_banner->setObjectName(QStringLiteral("banner"));
-    m_banner->setAccessibleName(tr("Session status"));
+    // Labels that carry news are named by their text, which a screen reader reads when it changes.
+    m_banner->setAccessibleDescription(tr("Session status"));
     m_banner->setWordWrap(true);
     m_joinAgain->setObjectName(QStringLiteral("joinAgain"));
     m_joinAgain->setAccessibleName(tr("Join again"));
@@ -79,7 +80,8 @@ ChatWindow::ChatWindow(QWidget* parent)
 }
 
 void ChatWindow::showJoined(const QString& title) {
-    setWindowTitle(tr("%1 – Tavrik Chat").arg(title));
+    // The platform adds the program's name.
+    setWindowTitle(title);
     m_banner->hide();
     m_joinAgain->hide();
     m_message->setEnabled(true);

@@ -61,7 +61,7 @@ JoinDialog::JoinDialog(const QStringList& ownAddresses, QWidget* parent)
     form->addRow(tr("Your &address:"), m_ownAddress);
 
     m_status->setObjectName(QStringLiteral("joinStatus"));
-    m_status->setAccessibleName(tr("Join status"));
+    m_status->setAccessibleDescription(tr("Join status"));
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_status->setMinimumWidth(360);

@@ -20,9 +20,9 @@ MessageLine::MessageLine(QWidget* parent)
     m_edit->setAccessibleName(tr("Message"));
     m_edit->setMaxLength(static_cast<int>(ChatSession::kMessageLimit));
     m_counter->setObjectName(QStringLiteral("counter"));
-    m_counter->setAccessibleName(tr("Characters used"));
+    m_counter->setAccessibleDescription(tr("Characters used of the line"));
     m_problem->setObjectName(QStringLiteral("messageProblem"));
-    m_problem->setAccessibleName(tr("Problem with the message"));
+    m_problem->setAccessibleDescription(tr("Problem with the message"));
     m_problem->setStyleSheet(QStringLiteral("color: #b00020;"));
     m_problem->setWordWrap(true);
     m_problem->hide();
