@@ -7,7 +7,7 @@ Ann is refused, then admitted and joins through the dialog; members come and go;
 ways and client to client; lines that come while the window is in the tray raise one notification,
 replaced, and a click on it brings the window back; "Do not disturb" silences them; the window
 closes to the tray and comes back from the icon; the server ends and "Join again" joins the next
-one; Quit from the tray menu sends the leave notice. What the window says is read as a screen
+one, after no answer while it did not run yet; Quit from the tray menu sends the leave notice. What the window says is read as a screen
 reader reads it.
 
     chat_desktop_session.py SERVER_BINARY   with TAVRIK_CLIENT and TAVRIK_CHAT naming the clients
@@ -199,10 +199,15 @@ def session(binary, work_dir, desktop):
         expect("the server's exit status", server.process.wait(timeout=20), 0)
         chat.says("the server's end", f"The server {SERVER_ENTRY} has ended the chat.")
         cy.expect(f"-- The server {SERVER_ENTRY} has ended .\n")
-        server = Server(desktop, binary, work_dir, "second-server")
-        wait_for("the second server", lambda: "5000" in server.output())
+        # Joined again before the next server runs: no answer, said in the dialog.
         desktop.activate(window)
         desktop.key("alt+j")
+        chat.says("no answer", "No answer from the server at 127.0.0.1:5000 within 5 seconds. "
+                  "The server may not run, or a firewall may block UDP port 5000")
+        server = Server(desktop, binary, work_dir, "second-server")
+        wait_for("the second server", lambda: "5000" in server.output())
+        desktop.activate(chat.window(DIALOG))
+        desktop.key("Return")
         wait_for("the second join", lambda: "Ann Accessed This Server" in run_log(work_dir, 2))
         window = chat.window(WINDOW)
 
