@@ -73,8 +73,18 @@ class ChatDesktop:
         """Waits until a screen reader finds `text` in the client."""
         return wait_for(what, lambda: text in self.screen())
 
+    def visible(self, title):
+        """The client's visible window whose title begins with `title`, or None."""
+        found = self.desktop.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}")
+        ids = found.split()
+        return int(ids[0]) if ids else None
+
     def window(self, title):
-        return wait_for(f"the window {title!r}", lambda: self.desktop.visible_window_like(title))
+        return wait_for(f"the window {title!r}", lambda: self.visible(title))
+
+    def close_to_tray(self, window, title):
+        self.desktop.run("wmctrl", "-i", "-c", hex(window))
+        wait_for("the window in the tray", lambda: self.visible(title) is None)
 
 
 class Server:
@@ -99,14 +109,7 @@ class Server:
             return log.read().decode("utf-8", errors="replace")
 
 
-def visible_window_like(self, title):
-    found = self.run("xdotool", "search", "--onlyvisible", "--name", f"^{title}")
-    ids = found.split()
-    return int(ids[0]) if ids else None
-
-
 def session(binary, work_dir, desktop):
-    type(desktop).visible_window_like = visible_window_like
     chat = ChatDesktop(desktop)
     with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
         entries.write(admission_record("127.0.0.3"))
@@ -165,8 +168,7 @@ def session(binary, work_dir, desktop):
         chat.says("Dee's leaving", f"-- {dee_entry} has left .")
 
         # Closed to the tray: lines raise one notification, replaced, and a click brings it back.
-        desktop.run("wmctrl", "-i", "-c", hex(window))
-        wait_for("the window in the tray", lambda: desktop.visible_window_like(WINDOW) is None)
+        chat.close_to_tray(window, WINDOW)
         before = len(chat.notifications())
         cy.type("are you there")
         wait_for("a notification", lambda: len(chat.notifications()) > before)
@@ -184,8 +186,7 @@ def session(binary, work_dir, desktop):
         # Do not disturb (the second item of the tray's menu): the line is in the transcript only.
         icon = desktop.tray_icon()
         menu_item(desktop, icon, 2)
-        desktop.run("wmctrl", "-i", "-c", hex(window))
-        wait_for("the window in the tray", lambda: desktop.visible_window_like(WINDOW) is None)
+        chat.close_to_tray(window, WINDOW)
         cy.type("quiet please")
         # Back from the icon after closing to the tray.
         desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "1")
