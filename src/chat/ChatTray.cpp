@@ -5,12 +5,12 @@
 ChatTray::ChatTray(QObject* parent) : QObject(parent) {
     m_icon.setIcon(ChatIcon::programIcon());
     m_icon.setToolTip(tr("Tavrik Chat"));
-    QAction* show = m_menu.addAction(tr("Show"));
-    m_doNotDisturb = m_menu.addAction(tr("Do not disturb"));
+    QAction* show = m_menu.addAction(tr("&Show"));
+    m_doNotDisturb = m_menu.addAction(tr("&Do not disturb"));
     m_doNotDisturb->setCheckable(true);
-    m_leaveOrJoin = m_menu.addAction(tr("Join"));
+    m_leaveOrJoin = m_menu.addAction(tr("&Join"));
     m_menu.addSeparator();
-    QAction* quit = m_menu.addAction(tr("Quit"));
+    QAction* quit = m_menu.addAction(tr("&Quit"));
     connect(show, &QAction::triggered, this, &ChatTray::showRequested);
     connect(m_leaveOrJoin, &QAction::triggered, this,
             [this] { emit m_joined ? leaveRequested() : joinRequested(); });
@@ -46,7 +46,7 @@ void ChatTray::setUnread(int count) {
 
 void ChatTray::setJoined(bool joined) {
     m_joined = joined;
-    m_leaveOrJoin->setText(joined ? tr("Leave") : tr("Join"));
+    m_leaveOrJoin->setText(joined ? tr("&Leave") : tr("&Join"));
 }
 
 QString ChatTray::toolTip() const {

@@ -67,8 +67,10 @@ void TranscriptView::flush() {
     QTextCursor cursor(document());
     cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    const int count = static_cast<int>(m_waiting.size());
-    for (const Waiting& line : m_waiting) {
+    QString newest;
+    const int count = std::min(static_cast<int>(m_waiting.size()), kMostPerFlush);
+    for (int taken = 0; taken < count; ++taken) {
+        const Waiting& line = m_waiting.front();
         if (!m_lengths.empty()) {
             cursor.insertBlock();
         }
@@ -76,11 +78,16 @@ void TranscriptView::flush() {
         cursor.insertText(line.text, format(line.kind));
         m_lengths.push_back(line.time.size() + line.text.size() + 1);
         m_characters += m_lengths.back();
+        if (taken == count - 1) {
+            newest = line.time + line.text;
+        }
+        m_waiting.pop_front();
     }
-    const QString newest = m_waiting.back().time + m_waiting.back().text;
-    m_waiting.clear();
     trim();
     cursor.endEditBlock();
+    if (!m_waiting.empty()) {
+        m_flushTimer.start(kFlushMs);
+    }
     // Someone who scrolled back to read stays where they are.
     if (atEnd) {
         bar->setValue(bar->maximum());

@@ -8,10 +8,11 @@
 
 // The transcript: one line per datagram, each with its local time; chat as it came (control
 // characters made visible, a line that begins like one of the client's own marked), the lines
-// sent told apart, and the client's own news. Lines wait for the next turn of the event loop
-// and go in together, at most every kFlushMs while a flood lasts; the control keeps the newest
-// kMostLines lines and kMostCharacters characters, as the server's transcript does, so that no
-// flood can freeze the window or fill the memory.
+// sent told apart, and the client's own news. Lines wait and go in together, every kFlushMs
+// while a flood lasts and at most kMostPerFlush at a time, so that one batch never holds the
+// window up for long; the control keeps the newest kMostLines lines and kMostCharacters
+// characters, as the server's transcript does, so that no flood can freeze the window or fill
+// the memory.
 class TranscriptView : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
     // A chat line longer than this is cut, as the server cuts it in its transcript.
     static constexpr qsizetype kMostLineCharacters = 4000;
     static constexpr int kFlushMs = 50;
+    static constexpr int kMostPerFlush = 2000;
 
     enum class Kind { Chat, Own, Note };
 

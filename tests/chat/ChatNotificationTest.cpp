@@ -22,7 +22,7 @@ protected:
     void chat(const QString& text) { m_server.sendTo(text, QStringLiteral("127.0.0.2"), port()); }
     QAction* menuItem(const QString& text) {
         for (QAction* action : program().tray().menu().actions()) {
-            if (action->text() == text) {
+            if (QString(action->text()).remove(QLatin1Char('&')) == text) {
                 return action;
             }
         }

@@ -183,9 +183,9 @@ def session(binary, work_dir, desktop):
         desktop.run("dunstctl", "action", "0")
         window = chat.window(WINDOW)
 
-        # Do not disturb (the second item of the tray's menu): the line is in the transcript only.
+        # Do not disturb, from the tray's menu: the line is in the transcript only.
         icon = desktop.tray_icon()
-        menu_item(desktop, icon, 2)
+        menu_item(desktop, icon, "d")
         chat.close_to_tray(window, WINDOW)
         cy.type("quiet please")
         # Back from the icon after closing to the tray.
@@ -213,7 +213,7 @@ def session(binary, work_dir, desktop):
         window = chat.window(WINDOW)
 
         # Quit from the tray menu: the leave notice, once, and the program ends.
-        menu_item(desktop, icon, 4)
+        menu_item(desktop, icon, "q")
         expect("the client's exit status", program.wait(timeout=20), 0)
         wait_for("the leave notice", lambda: "Ann Cut Off This Conection" in run_log(work_dir, 2))
         expect("leave notices", run_log(work_dir, 2).count("Ann Cut Off This Conection"), 1)
@@ -224,12 +224,12 @@ def session(binary, work_dir, desktop):
             client.end()
 
 
-def menu_item(desktop, icon, number):
-    """Chooses the `number`th item of the tray icon's menu (separators are passed over)."""
+def menu_item(desktop, icon, key):
+    """Chooses the item of the tray icon's menu whose underlined letter is `key`."""
     shown = set(desktop.program_windows())
     desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
     wait_for("the tray menu", lambda: set(desktop.program_windows()) - shown)
-    desktop.key(*(["Down"] * number), "Return")
+    desktop.key(key)
 
 
 def run_log(work_dir, run):
