@@ -72,8 +72,11 @@ int main(int argc, char** argv) {
         ownAddresses.prepend(fromCommandLine->ownAddress);
     }
     ChatProgram program({JoinSettings::defaultFile(), ownAddresses}, notification);
-    QObject::connect(&program, &ChatProgram::finished, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    // exit(), not quit(): quit() first asks each window to close, and the chat window, which
+    // closes into the tray, would refuse.
+    QObject::connect(
+        &program, &ChatProgram::finished, &app, [] { QCoreApplication::exit(0); },
+        Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &program,
                      [&program] { program.showWindow(); });
     TerminationSignals termination;
