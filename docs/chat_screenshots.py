@@ -15,21 +15,17 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "tests", "e2e"))
 sys.path.insert(0, os.path.join(here, "..", "tests", "client"))
 sys.path.insert(0, os.path.join(here, "..", "tests", "chat"))
-from chat_desktop_session import WINDOW, ChatDesktop, Server  # noqa: E402
-from desktop_client_session import ClientProgram  # noqa: E402
-from desktop_session import admission_record, run_private_desktop_session, wait_for  # noqa: E402
+from chat_desktop_session import WINDOW, ChatDesktop, server_with_member  # noqa: E402
+from desktop_session import run_private_desktop_session, wait_for  # noqa: E402
 from screenshots import shoot  # noqa: E402
 
 
 def pictures(binary, work_dir, desktop):
     chat = ChatDesktop(desktop)
-    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
-        entries.write(admission_record("127.0.0.2") + admission_record("127.0.0.3", 2))
-    server = Server(desktop, binary, work_dir, "server")
-    wait_for("the server", lambda: "5000" in server.output())
-    cy = ClientProgram("Cy", "127.0.0.3")
+    clients = []
     try:
-        cy.entry()
+        server, cy = server_with_member(desktop, binary, work_dir, ["127.0.0.2", "127.0.0.3"],
+                                        clients)
         desktop.env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                            XDG_CONFIG_HOME=os.path.join(desktop.log_dir, "config"))
         desktop.start("tavrik-chat", [os.environ["TAVRIK_CHAT"], "--server", "127.0.0.1",
@@ -56,7 +52,8 @@ def pictures(binary, work_dir, desktop):
                                               "^Dunst$").split())
         shoot(desktop, int(bubble[0]), "chat-notification.png")
     finally:
-        cy.end()
+        for client in clients:
+            client.end()
 
 
 if __name__ == "__main__":

@@ -13,14 +13,7 @@ namespace {
 const QColor kDisc(0x1f, 0x5f, 0xb4);
 const QColor kBackBubble(0xa9, 0xd1, 0xff);
 
-// Drawn on a 16-unit grid, so that every size shows the same picture.
-QPixmap drawIcon(int side, bool unread) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 16.0, side / 16.0);
-
+void drawIcon(QPainter& painter, bool unread) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(kDisc);
     painter.drawEllipse(QRectF(0.5, 0.5, 15, 15));
@@ -46,14 +39,14 @@ QPixmap drawIcon(int side, bool unread) {
         painter.setPen(QPen(Qt::white, 0.8));
         painter.drawEllipse(QRectF(10.5, 0.8, 4.8, 4.8));
     }
-    return pixmap;
 }
 
 }  // namespace
 
 QIcon programIcon(bool unread) {
+    const auto draw = [unread](QPainter& painter) { drawIcon(painter, unread); };
     return namedIcon(kThemeName,
-                     {drawIcon(16, unread), drawIcon(32, unread), drawIcon(48, unread)});
+                     {drawnOnGrid(16, draw), drawnOnGrid(32, draw), drawnOnGrid(48, draw)});
 }
 
 }  // namespace ChatIcon

@@ -19,16 +19,8 @@ QString usage() {
                "A]]\n"
                "Joins a Tavrik chat server from the desktop. Without --server and --handle a "
                "dialog\n"
-               "asks, offering what was used last.\n"
-               "  --server ADDRESS[:PORT]  the server's dotted IPv4 address and port (default "
-               "%1)\n"
-               "  --handle NAME            your handle name: 1 to %2 characters, no \"/\"\n"
-               "  --port N                 your own UDP port (default: any free port)\n"
-               "  --address A              your own address, as the server and the members see "
-               "it\n"
-               "                           (default: the address of the default route)\n")
-        .arg(ClientOptions::kDefaultServerPort)
-        .arg(ClientOptions::kHandleLimit);
+               "asks, offering what was used last.\n") +
+           ClientOptions::optionsHelp();
 }
 
 }  // namespace

@@ -25,4 +25,6 @@ struct ClientOptions {
     // `arguments` with the program's name first, as QCoreApplication::arguments() has them.
     static ClientOptions parse(const QStringList& arguments);
     static QString usage();
+    // The lines of usage() that explain the options, which the desktop client takes too.
+    static QString optionsHelp();
 };

@@ -49,15 +49,10 @@ class ChatDesktop:
         desktop.start("at-spi", ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
         desktop.start("dunst", ["dunst"])
         wait_for("dunst", lambda: desktop.succeeds("dunstctl", "count"))
-        self.monitor_log = os.path.join(desktop.log_dir, "notifications.log")
-        desktop.start("dbus-monitor", ["sh", "-c", "exec dbus-monitor --session "
-                                       "\"interface='org.freedesktop.Notifications'\" > "
-                                       + self.monitor_log])
+        self.monitor_log = record_notifications(desktop)
 
     def notifications(self):
-        """The Notify calls so far, as the monitor printed them."""
-        with open(self.monitor_log, encoding="utf-8", errors="replace") as log:
-            return [call for call in log.read().split("method call") if "member=Notify" in call]
+        return notify_calls(self.monitor_log)
 
     def displayed(self):
         return int(self.desktop.run("dunstctl", "count", "displayed").strip() or 0)
@@ -109,17 +104,40 @@ class Server:
             return log.read().decode("utf-8", errors="replace")
 
 
-def session(binary, work_dir, desktop):
-    chat = ChatDesktop(desktop)
+def record_notifications(desktop):
+    """Every call and signal of org.freedesktop.Notifications on the session bus, recorded into
+    a file of the log folder: its path."""
+    log = os.path.join(desktop.log_dir, "notifications.log")
+    desktop.start("dbus-monitor", ["sh", "-c", "exec dbus-monitor --session "
+                                   "\"interface='org.freedesktop.Notifications'\" > " + log])
+    return log
+
+
+def notify_calls(log):
+    """The Notify calls recorded so far, as the monitor printed them."""
+    with open(log, encoding="utf-8", errors="replace") as calls:
+        return [call for call in calls.read().split("method call") if "member=Notify" in call]
+
+
+def server_with_member(desktop, binary, work_dir, admitted, clients):
+    """The server in its console, `admitted` on its admission list, and the terminal client Cy
+    joined from 127.0.0.3 (added to `clients`)."""
     with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
-        entries.write(admission_record("127.0.0.3"))
+        entries.write(b"".join(admission_record(address, number + 1)
+                               for number, address in enumerate(admitted)))
     server = Server(desktop, binary, work_dir, "server")
     wait_for("the server", lambda: "5000" in server.output())
+    cy = ClientProgram("Cy", "127.0.0.3")
+    clients.append(cy)
+    cy.entry()
+    return server, cy
+
+
+def session(binary, work_dir, desktop):
+    chat = ChatDesktop(desktop)
     clients = []
     try:
-        cy = ClientProgram("Cy", "127.0.0.3")
-        clients.append(cy)
-        cy_entry = cy.entry()
+        server, cy = server_with_member(desktop, binary, work_dir, ["127.0.0.3"], clients)
 
         # The dialog, by the keyboard: refused first, from an address the list lacks.
         desktop.env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
@@ -214,9 +232,7 @@ def session(binary, work_dir, desktop):
 
         # Quit from the tray menu: the leave notice, once, and the program ends.
         menu_item(desktop, icon, "q")
-        expect("the client's exit status", program.wait(timeout=20), 0)
-        wait_for("the leave notice", lambda: "Ann Cut Off This Conection" in run_log(work_dir, 2))
-        expect("leave notices", run_log(work_dir, 2).count("Ann Cut Off This Conection"), 1)
+        expect_left_once(program, work_dir, 2)
     except subprocess.TimeoutExpired:
         raise Failure("a program did not end")
     finally:
@@ -230,6 +246,13 @@ def menu_item(desktop, icon, key):
     desktop.run("xdotool", "mousemove", str(icon[0]), str(icon[1]), "click", "3")
     wait_for("the tray menu", lambda: set(desktop.program_windows()) - shown)
     desktop.key(key)
+
+
+def expect_left_once(program, work_dir, run):
+    """The client has ended, and the server's run `run` logged its leave notice once."""
+    expect("the client's exit status", program.wait(timeout=20), 0)
+    wait_for("the leave notice", lambda: "Ann Cut Off This Conection" in run_log(work_dir, run))
+    expect("leave notices", run_log(work_dir, run).count("Ann Cut Off This Conection"), 1)
 
 
 def run_log(work_dir, run):

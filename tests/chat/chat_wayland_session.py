@@ -25,9 +25,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 for folder in ("e2e", "client", "chat"):
     sys.path.insert(0, os.path.join(HERE, "..", folder))
 
-from chat_desktop_session import Server, run_log  # noqa: E402
-from desktop_client_session import ClientProgram  # noqa: E402
-from desktop_session import SERVER_ENTRY, Failure, admission_record, expect, wait_for  # noqa: E402
+from chat_desktop_session import (Server, expect_left_once, notify_calls,  # noqa: E402
+                                  record_notifications, run_log, server_with_member)
+from desktop_session import Failure, expect, wait_for  # noqa: E402
 from wayland_session import Item, run_private_wayland_session  # noqa: E402
 
 DIALOG = "Join a Tavrik chat"
@@ -60,11 +60,6 @@ def notifications(desktop):
     listed = json.loads(desktop.run("makoctl", "list"))
     return [(item["id"]["data"], item["app-name"]["data"], item["summary"]["data"],
              item["body"]["data"]) for item in listed["data"][0]]
-
-
-def notify_calls(log):
-    with open(log, encoding="utf-8", errors="replace") as calls:
-        return [call for call in calls.read().split("method call") if "member=Notify" in call]
 
 
 class ChatItem(Item):
@@ -116,21 +111,13 @@ def session(binary, work_dir, desktop):
     os.environ["TAVRIK_CLIENT"] = os.path.join(HERE, "tavrik-client")
     chat_binary = os.path.join(HERE, "tavrik-chat")
     desktop.start("mako", ["mako"])
-    monitor_log = os.path.join(desktop.log_dir, "notifications.log")
-    desktop.start("dbus-monitor", ["sh", "-c", "exec dbus-monitor --session "
-                                   "\"interface='org.freedesktop.Notifications'\" > "
-                                   + monitor_log])
+    monitor_log = record_notifications(desktop)
     wait_for("mako", lambda: subprocess.run(["makoctl", "list"], env=desktop.env,
                                             capture_output=True).returncode == 0)
-    with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
-        entries.write(admission_record("127.0.0.2") + admission_record("127.0.0.3", 2))
-    server = Server(desktop, binary, work_dir, "server")
-    wait_for("the server", lambda: "5000" in server.output())
     clients = []
     try:
-        cy = ClientProgram("Cy", "127.0.0.3")
-        clients.append(cy)
-        cy.entry()
+        server, cy = server_with_member(desktop, binary, work_dir, ["127.0.0.2", "127.0.0.3"],
+                                        clients)
 
         desktop.env["XDG_CONFIG_HOME"] = os.path.join(desktop.log_dir, "config")
         program = desktop.start("tavrik-chat", [chat_binary])
@@ -189,9 +176,7 @@ def session(binary, work_dir, desktop):
 
         # Quit: the leave notice, once, and the program ends.
         item.choose("Quit")
-        expect("the client's exit status", program.wait(timeout=20), 0)
-        wait_for("the leave notice", lambda: "Ann Cut Off This Conection" in run_log(work_dir, 2))
-        expect("leave notices", run_log(work_dir, 2).count("Ann Cut Off This Conection"), 1)
+        expect_left_once(program, work_dir, 2)
     except subprocess.TimeoutExpired:
         raise Failure("a program did not end")
     finally:
