@@ -82,8 +82,9 @@ TEST_P(ChatFloodTest, TheWindowAnswersWithinASecondWhileAFloodComesIn) {
     EXPECT_LE(window().transcript().lineCount(), TranscriptView::kMostLines);
     EXPECT_GT(window().transcript().lineCount(), 1000);
     if (!GetParam().shown) {
-        // Every line but the two notes of the join.
-        EXPECT_EQ(program().unread(), window().transcript().lineCount() - 2);
+        // Every line but the two notes of the join, once the last batches are in.
+        EXPECT_TRUE(
+            waitUntil([&] { return program().unread() == window().transcript().lineCount() - 2; }));
     }
 }
 
