@@ -163,6 +163,17 @@ def session(binary, work_dir, desktop):
         print(f"the longest answer during the flood: {longest * 1000:.0f} ms")
         if longest > MOST_ANSWER_SECONDS:
             raise Failure(f"the window hung for {longest:.1f} s during the flood")
+        # A flood drops what the client can not keep: a line after it, sent until its
+        # notification shows, says that the client has caught up (the server's end that follows
+        # must not be dropped with the flood).
+        close_to_tray(desktop, container, WINDOW)
+        after = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        after.bind(("127.0.0.3", 0))
+
+        def caught_up():
+            after.sendto(b"From Cy >> after the flood", ("127.0.0.2", port))
+            return ("Cy", "after the flood") in [n[2:] for n in notifications(desktop)]
+        wait_for("the line after the flood", caught_up)
 
         # The server ends: the menu offers Join, which joins the next one.
         server.type("/quit")
