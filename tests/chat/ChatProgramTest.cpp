@@ -178,6 +178,26 @@ TEST_F(ChatProgramTest, MembersThatComeAndGoHaveLinesOfTheirOwn) {
     EXPECT_TRUE(window().members().rowText(1).startsWith(QStringLiteral("Dee (127.0.0.4:")));
 }
 
+// The member list holds what the session's list holds, 1000 entries with the server's; the
+// members beyond are said instead.
+TEST_F(ChatProgramTest, AThousandMembersAreListedAndTheNextIsSaidNotToBe) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    for (int member = 0; member < MemberList::kMostMembers; ++member) {
+        answer(QStringLiteral("UpM%1/127.0.0.5/%2").arg(member).arg(2000 + member));
+        if (member % 100 == 99) {
+            // Paced like a server's bursts, so that the kernel keeps every datagram.
+            ASSERT_TRUE(waitUntil([&] {
+                return window().members().count() == std::min<qsizetype>(member + 3, 1000);
+            }));
+        }
+    }
+    EXPECT_TRUE(
+        shows(QStringLiteral("The member list is full (1000 entries): M998/127.0.0.5/2998 "
+                             "is not listed .")));
+    EXPECT_TRUE(shows(QStringLiteral("M999/127.0.0.5/2999 is not listed .")));
+    EXPECT_EQ(window().members().count(), 1000);
+}
+
 TEST_F(ChatProgramTest, TheServersEndIsSaidAndJoinAgainJoinsAnew) {
     ASSERT_NO_FATAL_FAILURE(join());
     answer("Kill" + bob());
