@@ -102,12 +102,8 @@ ClientOptions ClientOptions::parse(const QStringList& arguments) {
     return options;
 }
 
-QString ClientOptions::usage() {
+QString ClientOptions::optionsHelp() {
     return QStringLiteral(
-               "Usage: tavrik-client --server ADDRESS[:PORT] --handle NAME [--port N] [--address "
-               "A]\n"
-               "       tavrik-client --help | --version\n"
-               "Joins a Tavrik chat server and chats in the terminal.\n"
                "  --server ADDRESS[:PORT]  the server's dotted IPv4 address and port (default "
                "%1)\n"
                "  --handle NAME            your handle name: 1 to %2 characters, no \"/\"\n"
@@ -115,20 +111,30 @@ QString ClientOptions::usage() {
                "  --address A              your own address, as the server and the members see "
                "it\n"
                "                           (default: this host's address, as the server finds "
-               "its own)\n"
-               "A typed line goes to the server and every member, or to those selected;\n"
-               "/help lists the commands (/list, /select N ..., /unselect N ..., /quit, /help).\n"
-               "Exit status: %3 left (/quit, end of input, INT, TERM, HUP) or the server ended;\n"
-               "  %4 refused, no answer from the server, or a socket failed; %5 a wrong command "
-               "line.\n")
+               "its own)\n")
         .arg(kDefaultServerPort)
-        .arg(kHandleLimit)
-        .arg(ExitStatus::kDone)
-        .arg(ExitStatus::kFailed)
-        .arg(ExitStatus::kUsage);
+        .arg(kHandleLimit);
 }
 
-QString ClientOptions::versionText() {
-    return QStringLiteral("tavrik-client (Tavrik Server Edition) %1\n")
-        .arg(QStringLiteral(TAVRIK_VERSION));
+QString ClientOptions::usage() {
+    return QStringLiteral(
+               "Usage: tavrik-client --server ADDRESS[:PORT] --handle NAME [--port N] [--address "
+               "A]\n"
+               "       tavrik-client --help | --version\n"
+               "Joins a Tavrik chat server and chats in the terminal.\n") +
+           optionsHelp() +
+           QStringLiteral(
+               "A typed line goes to the server and every member, or to those selected;\n"
+               "/help lists the commands (/list, /select N ..., /unselect N ..., /quit, /help).\n"
+               "Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;\n"
+               "  %2 refused, no answer from the server, or a socket failed; %3 a wrong command "
+               "line.\n")
+               .arg(ExitStatus::kDone)
+               .arg(ExitStatus::kFailed)
+               .arg(ExitStatus::kUsage);
+}
+
+QString ClientOptions::versionText(const QString& program) {
+    return QStringLiteral("%1 (Tavrik Server Edition) %2\n")
+        .arg(program, QStringLiteral(TAVRIK_VERSION));
 }

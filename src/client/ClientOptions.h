@@ -26,5 +26,8 @@ struct ClientOptions {
     // `arguments` with the program's name first, as QCoreApplication::arguments() has them.
     static ClientOptions parse(const QStringList& arguments);
     static QString usage();
-    static QString versionText();
+    // "PROGRAM (Tavrik Server Edition) VERSION", for --version.
+    static QString versionText(const QString& program);
+    // The lines of usage() that explain the options, which the desktop client takes too.
+    static QString optionsHelp();
 };

@@ -3,6 +3,7 @@
 #include "text/Cp932.h"
 
 #include <QNetworkDatagram>
+#include <QTimer>
 
 ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &ClientSocket::readPending);
@@ -25,11 +26,29 @@ Outcome ClientSocket::send(const QString& text, const QString& address, quint16 
 }
 
 void ClientSocket::readPending() {
+    // Everything pending is read now: Qt stops telling of new datagrams while some are left.
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         // A peer that is gone can leave an error instead of a datagram; it carries no text.
-        if (datagram.isValid()) {
-            emit arrived(Cp932::decode(datagram.data()));
+        if (datagram.isValid() && static_cast<qsizetype>(m_waiting.size()) < kMostWaiting) {
+            m_waiting.push_back(datagram.data());
         }
+    }
+    if (!m_waiting.empty() && !m_handOnScheduled) {
+        m_handOnScheduled = true;
+        QTimer::singleShot(0, this, &ClientSocket::handOn);
+    }
+}
+
+void ClientSocket::handOn() {
+    m_handOnScheduled = false;
+    for (int count = 0; count < kMostPerTurn && !m_waiting.empty(); ++count) {
+        const QByteArray bytes = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        emit arrived(Cp932::decode(bytes));
+    }
+    if (!m_waiting.empty() && !m_handOnScheduled) {
+        m_handOnScheduled = true;
+        QTimer::singleShot(0, this, &ClientSocket::handOn);
     }
 }

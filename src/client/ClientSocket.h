@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QUdpSocket>
 
+#include <deque>
+
 // The client's UDP socket, bound to the client's own address: the server admits a join only
 // when it comes from the address its entry names, so the socket can not listen on every
 // interface and leave the source address to the routing. Text is code page 932 on the wire.
@@ -21,12 +23,21 @@ public:
     Outcome send(const QString& text, const QString& address, quint16 port);
 
 signals:
-    // One datagram, decoded. Datagrams are read as they come, so what waits is what the
-    // kernel's buffer holds.
+    // One datagram, decoded, in the order they came.
     void arrived(const QString& text);
 
 private:
+    // Datagrams are taken from the kernel at once, which is cheap, and handed on at most
+    // kMostPerTurn between two turns of the event loop, so that a flood can not hold up the
+    // window (or the terminal); at most kMostWaiting wait, and what comes beyond them is dropped,
+    // as the kernel's own buffer drops what it can not hold.
+    static constexpr int kMostPerTurn = 256;
+    static constexpr qsizetype kMostWaiting = 4096;
+
     void readPending();
+    void handOn();
 
     QUdpSocket m_socket;
+    std::deque<QByteArray> m_waiting;
+    bool m_handOnScheduled = false;
 };

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
 
     const ClientOptions options = ClientOptions::parse(app.arguments());
     if (options.help || options.version) {
-        output.write(
-            (options.help ? ClientOptions::usage() : ClientOptions::versionText()).toUtf8());
+        output.write((options.help ? ClientOptions::usage()
+                                   : ClientOptions::versionText(QStringLiteral("tavrik-client")))
+                         .toUtf8());
         return ExitStatus::kDone;
     }
     if (!options.error.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "desktop/NamedIcon.h"
 
 #include <QIconEngine>
+#include <QPainter>
 
 namespace {
 
@@ -43,4 +44,14 @@ QIcon namedIcon(const QString& themeName, const QList<QPixmap>& pictures) {
         pixmaps.addPixmap(picture);
     }
     return QIcon(new NamedPixmapEngine(themeName, pixmaps));
+}
+
+QPixmap drawnOnGrid(int side, const std::function<void(QPainter&)>& draw) {
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 16.0, side / 16.0);
+    draw(painter);
+    return pixmap;
 }

@@ -10,14 +10,7 @@ namespace ProgramIcon {
 
 namespace {
 
-// Drawn on a 16-unit grid, so that every size shows the same picture.
-QPixmap drawIcon(int side) {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(side / 16.0, side / 16.0);
-
+void drawIcon(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0x1b, 0x7a, 0x4b));
     painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
@@ -36,7 +29,6 @@ QPixmap drawIcon(int side) {
     for (const double x : {5.25, 8.0, 10.75}) {
         painter.drawEllipse(QPointF(x, 6.75), 1.1, 1.1);
     }
-    return pixmap;
 }
 
 }  // namespace
@@ -45,7 +37,7 @@ QIcon programIcon() {
     // Panels at a high scale ask for up to 64 pixels; each size is drawn rather than scaled.
     QList<QPixmap> pictures;
     for (const int side : {16, 20, 22, 24, 32, 48, 64}) {
-        pictures << drawIcon(side);
+        pictures << drawnOnGrid(side, drawIcon);
     }
     return namedIcon(kThemeName, pictures);
 }

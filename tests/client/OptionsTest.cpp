@@ -95,7 +95,7 @@ TEST(ClientOptionsHelpTest, VersionNeedsNothingElse) {
     EXPECT_TRUE(options.version);
     EXPECT_FALSE(options.help);
     EXPECT_EQ(options.error, QString());
-    EXPECT_EQ(ClientOptions::versionText(),
+    EXPECT_EQ(ClientOptions::versionText(QStringLiteral("tavrik-client")),
               QStringLiteral("tavrik-client (Tavrik Server Edition) 1.06\n"));
 }
 

@@ -110,6 +110,9 @@ class Session:
 class Desktop(Session):
     """Xvfb, a window manager and a tray."""
 
+    # The program whose windows and tray icon are looked for.
+    program = "tavrik-server"
+
     def __init__(self, log_dir):
         super().__init__(log_dir, ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"),
                          QT_QPA_PLATFORM="xcb")
@@ -190,8 +193,8 @@ class Desktop(Session):
             for child in tree[i + 1:]:
                 if len(child) - len(child.lstrip()) <= depth:
                     break
-                match = re.search(r'"tavrik-server".*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)',
-                                  child)
+                match = re.search(f'"{self.program}"' +
+                                  r'.*?(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)', child)
                 # Clicks reach the icon only once the tray has mapped it.
                 if match and "IsViewable" in self.run("xwininfo", "-id", child.split()[0]):
                     width, height, left, top = map(int, match.groups())
@@ -225,7 +228,7 @@ class Desktop(Session):
 
     def program_windows(self):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
-                        "^tavrik-server$").split()
+                        f"^{self.program}$").split()
 
     def choose_from_menu(self, item, pointing, chosen):
         """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the

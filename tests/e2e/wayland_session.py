@@ -379,7 +379,7 @@ def ordinary_user():
     return USER
 
 
-def outside(script, binary, collect_into):
+def outside(script, binary, collect_into, extra=()):
     tools = TOOLS + (("runuser", "useradd") if os.geteuid() == 0 else ())
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
@@ -397,7 +397,8 @@ def outside(script, binary, collect_into):
         here = os.path.dirname(os.path.abspath(__file__))
         for copied in {os.path.join(here, "wayland_session.py"),
                        os.path.join(here, "desktop_session.py"), os.path.abspath(script), binary,
-                       os.path.join(here, "..", "..", "packaging", "tavrik-server.desktop")}:
+                       os.path.join(here, "..", "..", "packaging", "tavrik-server.desktop"),
+                       *extra}:
             shutil.copy(copied, stage)
         os.chmod(stage, 0o755)
         os.mkdir(out_dir)
@@ -422,11 +423,12 @@ def outside(script, binary, collect_into):
         shutil.rmtree(stage, ignore_errors=True)
 
 
-def run_private_wayland_session(script, argv, usage, body, passed, collect_into=None):
+def run_private_wayland_session(script, argv, usage, body, passed, collect_into=None, extra=()):
     """Runs `script BINARY`: `body(binary, work_dir, desktop)` on a private Wayland desktop, as
     an ordinary user, in a private network (the script runs again there as
-    `script --inside BINARY OUT_DIR`). What the body writes into `desktop.out_dir` is copied
-    into `collect_into`. Prints `passed` on success; on a failure keeps the logs and the last
+    `script --inside BINARY OUT_DIR`). The files `extra` (other programs, scripts) are copied
+    beside the script. What the body writes into `desktop.out_dir` is copied into
+    `collect_into`. Prints `passed` on success; on a failure keeps the logs and the last
     screen."""
     if len(argv) == 4 and argv[1] == "--inside":
         return inside(argv[2], body, "wayland", passed,
@@ -434,7 +436,7 @@ def run_private_wayland_session(script, argv, usage, body, passed, collect_into=
     if len(argv) != 2:
         print(usage, file=sys.stderr)
         return 2
-    return outside(script, os.path.abspath(argv[1]), collect_into)
+    return outside(script, os.path.abspath(argv[1]), collect_into, extra)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the build and checks its dependencies and its files.
+# Makes the two Debian packages from the build and checks their dependencies and their files.
 set -euo pipefail
 build=$1
 out=$(mktemp -d)
@@ -11,69 +11,108 @@ fail() {
 
 (cd "$build" && cpack -G DEB -B "$out" >"$out/cpack.log" 2>&1) || fail "cpack: $(cat "$out/cpack.log")"
 deb=$(find "$out" -maxdepth 1 -name 'tavrik-server_*.deb')
-[ -n "$deb" ] || fail "no package in $out"
+client_deb=$(find "$out" -maxdepth 1 -name 'tavrik-client_*.deb')
+[ -n "$deb" ] || fail "no server package in $out"
+[ -n "$client_deb" ] || fail "no client package in $out"
+[ "$(find "$out" -maxdepth 1 -name '*.deb' | wc -l)" = 2 ] || fail "more packages than the two"
 
 dpkg-deb -I "$deb"
-depends=$(dpkg-deb -f "$deb" Depends)
-for package in libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 fonts-ipafont-gothic; do
-    grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends lacks $package: $depends"
+dpkg-deb -I "$client_deb"
+# has_files DEB PATH…: the package holds each of the paths.
+has_files() {
+    local package=$1 contents
+    shift
+    contents=$(dpkg-deb -c "$package")
+    for path in "$@"; do
+        grep -q " $path\$" <<<"$contents" || fail "$(basename "$package") lacks $path"
+    done
+}
+for package in "$deb" "$client_deb"; do
+    name=$(dpkg-deb -f "$package" Package)
+    depends=$(dpkg-deb -f "$package" Depends)
+    for dependency in libqt6core6 libqt6gui6 libqt6network6 libqt6widgets6 libqt6dbus6 \
+        fonts-ipafont-gothic; do
+        grep -Eq "(^|, )$dependency( |,|$)" <<<"$depends" ||
+            fail "$name: Depends lacks $dependency: $depends"
+    done
+    has_files "$package" ./usr/share/doc/$name/copyright ./usr/share/doc/$name/changelog.gz
+    # A contact that mail can reach, the Wayland platform recommended.
+    grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$(dpkg-deb -f "$package" Maintainer)" ||
+        fail "$name: Maintainer is not a name with an address"
+    grep -Eq '(^|, )qt6-wayland( |,|$)' <<<"$(dpkg-deb -f "$package" Recommends)" ||
+        fail "$name: qt6-wayland is not recommended"
 done
-[ "$(dpkg-deb -f "$deb" Package)" = tavrik-server ] || fail "wrong package name"
+[ "$(dpkg-deb -f "$deb" Package)" = tavrik-server ] || fail "wrong server package name"
+[ "$(dpkg-deb -f "$client_deb" Package)" = tavrik-client ] || fail "wrong client package name"
 
-contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/tavrik-server ./usr/share/applications/tavrik-server.desktop \
+has_files "$deb" ./usr/bin/tavrik-server ./usr/share/applications/tavrik-server.desktop \
     ./usr/share/icons/hicolor/16x16/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/32x32/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/48x48/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/scalable/apps/tavrik-server.svg \
-    ./usr/bin/tavrik-client ./usr/share/man/man1/tavrik-client.1.gz; do
-    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
-done
-for path in ./usr/lib/systemd/system/tavrik-server.service ./etc/default/tavrik-server \
-    ./usr/share/man/man1/tavrik-server.1.gz ./usr/share/metainfo/net.tavrik.tavrik_server.metainfo.xml \
-    ./usr/share/doc/tavrik-server/copyright ./usr/share/doc/tavrik-server/changelog.gz; do
-    grep -q " $path\$" <<<"$contents" || fail "the package lacks $path"
-done
+    ./usr/lib/systemd/system/tavrik-server.service ./etc/default/tavrik-server \
+    ./usr/share/man/man1/tavrik-server.1.gz ./usr/share/metainfo/net.tavrik.tavrik_server.metainfo.xml
+has_files "$client_deb" ./usr/bin/tavrik-client ./usr/bin/tavrik-chat \
+    ./usr/share/man/man1/tavrik-client.1.gz ./usr/share/man/man1/tavrik-chat.1.gz \
+    ./usr/share/applications/tavrik-chat.desktop \
+    ./usr/share/icons/hicolor/16x16/apps/tavrik-chat.png \
+    ./usr/share/icons/hicolor/32x32/apps/tavrik-chat.png \
+    ./usr/share/icons/hicolor/48x48/apps/tavrik-chat.png \
+    ./usr/share/icons/hicolor/scalable/apps/tavrik-chat.svg \
+    ./usr/share/metainfo/net.tavrik.tavrik_chat.metainfo.xml
+# A desktop user installs the client without the server, and the server carries no client.
+! dpkg-deb -c "$deb" | grep -q 'tavrik-client\|tavrik-chat' || fail "the server package holds a client"
+! grep -q tavrik-server <<<"$(dpkg-deb -f "$client_deb" Depends)" ||
+    fail "the client package needs the server"
 
-# A contact that mail can reach, the Wayland platform recommended, the settings kept on upgrade.
-grep -Eq '^[^<>]+ <[^@<> ]+@[^@<> ]+\.[a-z]+>$' <<<"$(dpkg-deb -f "$deb" Maintainer)" ||
-    fail "Maintainer is not a name with an address: $(dpkg-deb -f "$deb" Maintainer)"
-grep -Eq '(^|, )qt6-wayland( |,|$)' <<<"$(dpkg-deb -f "$deb" Recommends)" ||
-    fail "qt6-wayland is not recommended"
-mkdir "$out/control"
+mkdir "$out/control" "$out/client-control"
 dpkg-deb -e "$deb" "$out/control"
+dpkg-deb -e "$client_deb" "$out/client-control"
 grep -qx /etc/default/tavrik-server "$out/control/conffiles" || fail "settings not a conffile"
-# The unit's maintainer scripts, run under systemd by the container test; nothing before unpacking.
+# The unit's maintainer scripts, run under systemd by the container test; nothing before unpacking,
+# and nothing at all in the client package.
 for script in postinst prerm postrm; do
     [ -x "$out/control/$script" ] || fail "the package has no executable $script"
     sh -n "$out/control/$script" || fail "$script is no shell script"
 done
+for script in postinst preinst prerm postrm; do
+    [ ! -e "$out/client-control/$script" ] || fail "the client package has a $script"
+done
 [ ! -e "$out/control/preinst" ] || fail "the package has a preinst"
 
-# Hardening of the program: PIE, full RELRO, the stack protector; fortified calls where the
+# Hardening of the programs: PIE, full RELRO, the stack protector; fortified calls where the
 # build is optimised (they need optimisation).
 mkdir "$out/tree"
 dpkg-deb -x "$deb" "$out/tree"
-program=$out/tree/usr/bin/tavrik-server
-readelf -h "$program" | grep -q 'Type: *DYN' || fail "the program is not PIE"
-readelf -lW "$program" | grep -q GNU_RELRO || fail "no RELRO"
-readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW|NOW)' || fail "no BIND_NOW"
-symbols=$(nm -D "$program")
-grep -q __stack_chk_fail <<<"$symbols" || fail "no stack protector"
+dpkg-deb -x "$client_deb" "$out/tree"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+for program in "$out"/tree/usr/bin/*; do
+    readelf -h "$program" | grep -q 'Type: *DYN' || fail "$program is not PIE"
+    readelf -lW "$program" | grep -q GNU_RELRO || fail "$program: no RELRO"
+    readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW|NOW)' || fail "$program: no BIND_NOW"
+    symbols=$(nm -D "$program")
+    grep -q __stack_chk_fail <<<"$symbols" || fail "$program: no stack protector"
+    # The terminal client calls nothing that fortifying replaces (lintian's info, not a fault).
+    case $build_type:$(basename "$program") in
+    Release:tavrik-client | RelWithDebInfo:tavrik-client | MinSizeRel:tavrik-client) ;;
+    Release:* | RelWithDebInfo:* | MinSizeRel:*)
+        grep -q '_chk@' <<<"$symbols" || fail "$program: no fortified calls in a $build_type build"
+        ;;
+    esac
+done
 case $build_type in
-Release | RelWithDebInfo | MinSizeRel)
-    grep -q '_chk@' <<<"$symbols" || fail "no fortified calls in a $build_type build"
-    ;;
+Release | RelWithDebInfo | MinSizeRel) ;;
 *) echo "fortified calls not checked: a $build_type build is not optimised" ;;
 esac
 
 # Lintian: no error and no warning (overrides only with their reason, none needed so far).
 if command -v lintian >/dev/null; then
-    lintian --fail-on error,warning --display-info "$deb" >"$out/lintian.log" 2>&1 ||
-        fail "lintian: $(cat "$out/lintian.log")"
-    cat "$out/lintian.log"
+    for package in "$deb" "$client_deb"; do
+        lintian --fail-on error,warning --display-info "$package" >"$out/lintian.log" 2>&1 ||
+            fail "lintian: $(cat "$out/lintian.log")"
+        cat "$out/lintian.log"
+    done
 else
     echo "lintian is missing: not checked (scripts/setup installs it)"
 fi
-echo "built $(basename "$deb")"
+echo "built $(basename "$deb") and $(basename "$client_deb")"

@@ -17,19 +17,28 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 program=$prefix/bin/tavrik-server
 [ -x "$program" ] || fail "no program at $program"
 
+# check_entry NAME: a valid desktop entry NAME.desktop and the icon it names, in every size.
+check_entry() {
+    local desktop=$prefix/share/applications/$1.desktop icon png svg
+    [ -f "$desktop" ] || fail "no desktop entry at $desktop"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+    icon=$(sed -n 's/^Icon=//p' "$desktop")
+    for size in 16 32 48; do
+        png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
+        [ -f "$png" ] || fail "no $size px icon at $png"
+        file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size"
+    done
+    svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
+    grep -q '<svg' "$svg" || fail "no scalable icon at $svg"
+}
+check_entry tavrik-server
+check_entry tavrik-chat
 desktop=$prefix/share/applications/tavrik-server.desktop
-[ -f "$desktop" ] || fail "no desktop entry at $desktop"
-desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
 grep -qx 'Exec=tavrik-server --data-home' "$desktop" || fail "the entry does not use --data-home"
-
-icon=$(sed -n 's/^Icon=//p' "$desktop")
-for size in 16 32 48; do
-    png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
-    [ -f "$png" ] || fail "no $size px icon at $png"
-    file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size"
-done
-svg=$prefix/share/icons/hicolor/scalable/apps/$icon.svg
-grep -q '<svg' "$svg" || fail "no scalable icon at $svg"
+grep -qx 'Name=Tavrik Chat' "$prefix/share/applications/tavrik-chat.desktop" ||
+    fail "the client's entry is not named Tavrik Chat"
+[ "$(sed -n 's/^Icon=//p' "$prefix/share/applications/tavrik-chat.desktop")" != \
+    "$(sed -n 's/^Icon=//p' "$desktop")" ] || fail "the client shows the server's icon"
 
 # The data folder is created when missing and holds every file the program writes; the console
 # front end, whose input ends at once, writes the run counter and the run log and nothing else.
@@ -42,17 +51,20 @@ mkdir "$work/elsewhere"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
 
 # The manual pages render without a warning; the AppStream metadata validates.
-for page in "$prefix"/share/man/man1/tavrik-server.1.gz "$prefix"/share/man/man1/tavrik-client.1.gz; do
+for page in "$prefix"/share/man/man1/tavrik-server.1.gz "$prefix"/share/man/man1/tavrik-client.1.gz \
+    "$prefix"/share/man/man1/tavrik-chat.1.gz; do
     [ -f "$page" ] || fail "no manual page at $page"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
         fail "man can not render $page: $warnings"
     [ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
 done
-metainfo=$prefix/share/metainfo/net.tavrik.tavrik_server.metainfo.xml
-appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
-    fail "appstreamcli refuses $metainfo: $(cat "$work/appstream.log")"
-grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$metainfo" ||
-    fail "the metainfo does not launch the desktop entry"
+for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
+    metainfo=$prefix/share/metainfo/net.tavrik.${id%%:*}.metainfo.xml
+    appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 ||
+        fail "appstreamcli refuses $metainfo: $(cat "$work/appstream.log")"
+    grep -q "<launchable type=\"desktop-id\">${id#*:}.desktop</launchable>" "$metainfo" ||
+        fail "the metainfo $metainfo does not launch its desktop entry"
+done
 
 # The unit and its settings file; systemd-analyze checks the unit as the package installs it,
 # with the program where this prefix has it and the manual page its Documentation names.
@@ -69,7 +81,10 @@ else
     echo "systemd-analyze is missing: the unit is not verified (scripts/setup installs it)"
 fi
 
-# The console client answers --help.
+# The clients answer --help.
 client=$prefix/bin/tavrik-client
 "$client" --help | grep -q '^Usage: tavrik-client --server' || fail "$client gives no usage"
+chat=$prefix/bin/tavrik-chat
+QT_QPA_PLATFORM=offscreen "$chat" --help 2>/dev/null | grep -q '^Usage: tavrik-chat \[--server' ||
+    fail "$chat gives no usage"
 echo "installed and started from $prefix"

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "chat/ChatTray.h"
+#include "chat/ChatWindow.h"
+#include "chat/JoinDialog.h"
+#include "chat/JoinSettings.h"
+#include "client/ChatSession.h"
+#include "client/ClientSocket.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class DesktopNotification;
+
+// The desktop client: a join through the dialog, the session in the window, the tray, and a
+// notification for lines that come while the window is not in front. A later join (after a
+// refusal, the server's end or a leave) is a new session on a new socket.
+class ChatProgram : public QObject {
+    Q_OBJECT
+public:
+    // Unread lines are counted and notified at most this often: a flood makes one update.
+    static constexpr int kNoticeMs = 200;
+    // What a notification shows of a line.
+    static constexpr qsizetype kMostNoticeCharacters = 200;
+
+    struct Setup {
+        QString settingsFile;
+        QStringList ownAddresses;
+        int answerWaitMs = ChatSession::kAnswerWaitMs;
+    };
+
+    ChatProgram(Setup setup, DesktopNotification& notification, QObject* parent = nullptr);
+
+    // The dialog with what was used last; a request from the command line joins at once.
+    void start(const std::optional<JoinRequest>& fromCommandLine = std::nullopt);
+    void join(const JoinRequest& request);
+    // Tells the server, once; the program goes on.
+    void leave();
+    // Tells the server, once, and ends the program.
+    void quit();
+    // The running window (or the dialog) to the front: a second start, a click in the tray.
+    void showWindow(const QString& activationToken = {});
+
+    ChatWindow& window() { return m_window; }
+    JoinDialog& dialog() { return m_dialog; }
+    ChatTray& tray() { return m_tray; }
+    ChatSession* session() const { return m_session.get(); }
+    int unread() const { return m_unread; }
+
+signals:
+    void finished();
+
+private:
+    void onJoined(const PeerEntry& server);
+    void onEnded(ChatSession::End end, const QString& detail);
+    void onChat(const QString& text);
+    void note(const QString& text);
+    void sendLine(const QString& text);
+    void onWindowClose();
+    void markRead();
+    void tellUnread();
+    void notify(const QString& summary, const QString& body);
+
+    Setup m_setup;
+    DesktopNotification& m_notification;
+    ChatWindow m_window;
+    JoinDialog m_dialog;
+    ChatTray m_tray;
+    JoinRequest m_request;
+    std::unique_ptr<ClientSocket> m_socket;
+    std::unique_ptr<ChatSession> m_session;
+    int m_unread = 0;
+    QString m_noticeSummary;
+    QString m_noticeBody;
+    QTimer m_noticeTimer;
+};

@@ -1,0 +1,138 @@
+#include "chat/ChatWindow.h"
+
+#include "chat/ChatIcon.h"
+#include "chat/MemberPanel.h"
+#include "chat/MessageLine.h"
+#include "chat/TranscriptView.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QWindow>
+
+ChatWindow::ChatWindow(QWidget* parent)
+    : QMainWindow(parent),
+      m_members(new MemberPanel(this)),
+      m_transcript(new TranscriptView(this)),
+      m_message(new MessageLine(this)),
+      m_banner(new QLabel(this)),
+      m_joinAgain(new QPushButton(tr("&Join again"), this)),
+      m_newest(new QLabel(this)) {
+    setObjectName(QStringLiteral("chatWindow"));
+    setWindowTitle(tr("Tavrik Chat"));
+    setWindowIcon(ChatIcon::programIcon());
+
+    m_banner->setObjectName(QStringLiteral("banner"));
+    // Labels that carry news are named by their text, which a screen reader reads when it changes.
+    m_banner->setAccessibleDescription(tr("Session status"));
+    m_banner->setWordWrap(true);
+    m_joinAgain->setObjectName(QStringLiteral("joinAgain"));
+    m_joinAgain->setAccessibleName(tr("Join again"));
+    connect(m_joinAgain, &QPushButton::clicked, this, &ChatWindow::joinAgainRequested);
+    auto* bannerRow = new QHBoxLayout;
+    bannerRow->addWidget(m_banner, 1);
+    bannerRow->addWidget(m_joinAgain);
+
+    auto* transcriptLabel = new QLabel(tr("&Transcript:"), this);
+    transcriptLabel->setBuddy(m_transcript);
+    auto* chatSide = new QWidget(this);
+    auto* chatLayout = new QVBoxLayout(chatSide);
+    chatLayout->setContentsMargins(0, 0, 0, 0);
+    chatLayout->addWidget(transcriptLabel);
+    chatLayout->addWidget(m_transcript, 1);
+    chatLayout->addWidget(m_message);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(m_members);
+    splitter->addWidget(chatSide);
+    splitter->setStretchFactor(1, 3);
+    splitter->setChildrenCollapsible(false);
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->addLayout(bannerRow);
+    layout->addWidget(splitter, 1);
+    setCentralWidget(central);
+
+    m_newest->setObjectName(QStringLiteral("newestLine"));
+    m_newest->setAccessibleName(tr("Newest line"));
+    // A long line is cut at the window's edge instead of widening it.
+    m_newest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    statusBar()->addWidget(m_newest, 1);
+    connect(m_transcript, &TranscriptView::linesShown, this,
+            [this](const QString& newest, int) { announce(newest); });
+
+    // The tab order follows the window: members, their buttons, transcript, input line, Send.
+    setTabOrder(m_members->list(), m_members->findChild<QPushButton*>(QStringLiteral("all")));
+    setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("all")),
+                m_members->findChild<QPushButton*>(QStringLiteral("none")));
+    setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("none")), m_transcript);
+    setTabOrder(m_transcript, m_message->edit());
+    setTabOrder(m_message->edit(), m_message->findChild<QPushButton*>(QStringLiteral("send")));
+    resize(760, 480);
+    showEnded({});
+}
+
+void ChatWindow::showJoined(const QString& title) {
+    // The platform adds the program's name.
+    setWindowTitle(title);
+    m_banner->hide();
+    m_joinAgain->hide();
+    m_message->setEnabled(true);
+    m_message->edit()->setFocus();
+}
+
+void ChatWindow::showEnded(const QString& words) {
+    m_banner->setText(words);
+    m_banner->setVisible(!words.isEmpty());
+    m_joinAgain->setVisible(!words.isEmpty());
+    m_message->setEnabled(false);
+    if (!words.isEmpty()) {
+        m_joinAgain->setFocus();
+    }
+}
+
+QString ChatWindow::bannerText() const {
+    return m_banner->isHidden() ? QString() : m_banner->text();
+}
+
+void ChatWindow::raiseWindow(const QString& activationToken) {
+    if (!activationToken.isEmpty()) {
+        // Qt's Wayland platform takes the token from here when the window asks for activation.
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+    }
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void ChatWindow::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    emit closeRequested();
+}
+
+void ChatWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        emit activated();
+    }
+}
+
+// A screen reader is told of new lines through this label's name: the transcript's own
+// text-inserted events reach it only while the transcript has the focus, and Qt 6.4 has no
+// announcement event (QAccessibleAnnouncementEvent came with 6.8). Once per batch, so that a
+// flood is not read out line by line.
+void ChatWindow::announce(const QString& newest) {
+    m_newest->setText(newest);
+    // Sends QAccessible::NameChanged.
+    m_newest->setAccessibleName(tr("Newest line: %1").arg(newest));
+}

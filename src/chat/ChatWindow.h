@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QMainWindow>
+
+class MemberPanel;
+class MessageLine;
+class QLabel;
+class QPushButton;
+class TranscriptView;
+
+// The chat window: the member list beside the transcript, the input line below it, a banner
+// for how the session stands, and in the status bar the newest line, which is also what a
+// screen reader is told of.
+class ChatWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit ChatWindow(QWidget* parent = nullptr);
+
+    MemberPanel& members() const { return *m_members; }
+    TranscriptView& transcript() const { return *m_transcript; }
+    MessageLine& message() const { return *m_message; }
+
+    // The session runs: no banner, the input line takes lines.
+    void showJoined(const QString& title);
+    // The session has ended: `words` say why; "Join again" is at hand.
+    void showEnded(const QString& words);
+    QString bannerText() const;
+    // Brings the window up and to the front; `activationToken` from a notification's click,
+    // when there is one, lets a Wayland compositor give it the focus.
+    void raiseWindow(const QString& activationToken = {});
+
+signals:
+    // The person closes the window (the program decides whether it hides or quits).
+    void closeRequested();
+    void activated();
+    void joinAgainRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void announce(const QString& newest);
+
+    MemberPanel* m_members;
+    TranscriptView* m_transcript;
+    MessageLine* m_message;
+    QLabel* m_banner;
+    QPushButton* m_joinAgain;
+    QLabel* m_newest;
+};
