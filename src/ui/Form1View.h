@@ -2,6 +2,8 @@
 
 #include "core/ServerView.h"
 
+#include <QTimer>
+
 class Form1Controls;
 class ProgramEnding;
 class QWidget;
@@ -33,4 +35,6 @@ private:
     Form1Controls& m_controls;
     WindowBoxes& m_boxes;
     ProgramEnding& m_ending;
+    // Runs out at the next turn of the event loop once the window has been brought forward.
+    QTimer m_turn;
 };
