@@ -34,6 +34,16 @@ std::string firstDifference(const QString& actual, const QString& expected) {
            expected.mid(std::max<qsizetype>(0, position - 20), 60).toStdString() + "\"";
 }
 
+// Waits until the control shows `expected`; the whole text is compared only once the length fits.
+bool shows(const QPlainTextEdit& control, const QString& expected) {
+    return waitUntil(
+        [&] {
+            return control.document()->characterCount() == expected.size() + 1 &&
+                   control.toPlainText() == expected;
+        },
+        60000);
+}
+
 // What the control shows when the whole text goes in at once: the chunks must add up to that.
 QString shownAtOnce(const QString& text) {
     QPlainTextEdit control;
@@ -135,8 +145,7 @@ TEST_P(ChunkedInsertion, ShowsWhatOneInsertionWouldInOrder) {
     });
     const auto showsAll = [&](qsizetype count) {
         const QString expected = shownAtOnce(pieces.mid(0, count).join(QString()));
-        EXPECT_TRUE(waitUntil([&] { return control.toPlainText() == expected; }, 60000))
-            << firstDifference(control.toPlainText(), expected);
+        EXPECT_TRUE(shows(control, expected)) << firstDifference(control.toPlainText(), expected);
     };
 
     for (int i = 0; i < row.shownFirst; ++i) {
@@ -159,13 +168,15 @@ TEST_P(ChunkedInsertion, ShowsWhatOneInsertionWouldInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, ChunkedInsertion,
-    testing::Values(ChunkRow{"ManySmallPieces", manySmallPieces, 0, 2},
-                    ChunkRow{"OnePieceOfManyChunks", onePieceOfManyChunks, 0, 4},
-                    ChunkRow{"LinesGoingOnAcrossPieces", linesGoingOnAcrossPieces, 0, 2},
-                    ChunkRow{"LineBreaksInsideChat", lineBreaksInsideChat, 0, 2},
-                    ChunkRow{"OverTheCap", overTheCap, 0, 2},
-                    ChunkRow{"MoreForAFullControl", moreForAFullControl,
-                             TranscriptFeed::kMostLines / 700, 2}),
+    testing::Values(
+        ChunkRow{"ManySmallPieces", manySmallPieces, 0, 2},
+        ChunkRow{"OnePieceOfManyChunks", onePieceOfManyChunks, 0, 4},
+        ChunkRow{"LinesGoingOnAcrossPieces", linesGoingOnAcrossPieces, 0, 2},
+        ChunkRow{"LineBreaksInsideChat", lineBreaksInsideChat, 0, 2},
+        ChunkRow{"OverTheCap", overTheCap, 0, 2},
+        ChunkRow{"MoreForAFullControl", moreForAFullControl, TranscriptFeed::kMostLines / 700, 2},
+        // The control started afresh with the newest lines keeps its cap.
+        ChunkRow{"MoreAfterStartingAfresh", overTheCap, 2 * TranscriptFeed::kMostLines / 700, 2}),
     RowName());
 
 // While arrivals keep coming, a chunk goes in at most every kFloodGapMs; when they stop, the
@@ -201,8 +212,7 @@ TEST(TranscriptFlood, ShowsChunksNowAndThenAndTheRestWhenItEnds) {
     const std::vector<qint64> duringFlood = insertions;
 
     const QString expected = shownAtOnce(everything);
-    EXPECT_TRUE(waitUntil([&] { return control.toPlainText() == expected; }, 60000))
-        << firstDifference(control.toPlainText(), expected);
+    EXPECT_TRUE(shows(control, expected)) << firstDifference(control.toPlainText(), expected);
     EXPECT_TRUE(control.textCursor().atEnd());
 
     ASSERT_GE(duringFlood.size(), 2U);
