@@ -219,8 +219,9 @@ TEST(TranscriptFlood, ShowsChunksNowAndThenAndTheRestWhenItEnds) {
     for (size_t i = 1; i < duringFlood.size(); ++i) {
         const qint64 at = duringFlood[i];
         const qint64 lastAppend = *std::prev(std::upper_bound(appends.begin(), appends.end(), at));
-        EXPECT_TRUE(at - duringFlood[i - 1] >= TranscriptFeed::kFloodGapMs ||
-                    at - lastAppend >= TranscriptFeed::kQuietMs)
+        // Less a millisecond: both clocks count whole ones.
+        EXPECT_TRUE(at - duringFlood[i - 1] >= TranscriptFeed::kFloodGapMs - 1 ||
+                    at - lastAppend >= TranscriptFeed::kQuietMs - 1)
             << "insertion " << i << " at " << at << " ms, the one before at " << duringFlood[i - 1]
             << " ms, the last arrival at " << lastAppend << " ms";
     }
