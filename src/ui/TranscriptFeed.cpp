@@ -1,5 +1,6 @@
 #include "ui/TranscriptFeed.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -80,14 +81,24 @@ void TranscriptFeed::showChunk() {
         m_control.clear();
     }
     const QString chunk = m_waiting.take(m_chunkCharacters);
+    // After every change the control lays out its last page anew, which costs more than a chunk
+    // of long lines: it hears of the chunks at most every kFloodGapMs, and of the last one.
+    const bool shows =
+        m_waiting.isEmpty() || !m_sinceShowing.isValid() || m_sinceShowing.elapsed() >= kFloodGapMs;
+    QAbstractTextDocumentLayout* layout = m_control.document()->documentLayout();
+    layout->blockSignals(!shows);
     QTextCursor cursor(m_control.document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(chunk);
     trimControl();
-    QTextCursor end(m_control.document());
-    end.movePosition(QTextCursor::End);
-    m_control.setTextCursor(end);
-    m_control.ensureCursorVisible();
+    layout->blockSignals(false);
+    if (shows) {
+        QTextCursor end(m_control.document());
+        end.movePosition(QTextCursor::End);
+        m_control.setTextCursor(end);
+        m_control.ensureCursorVisible();
+        m_sinceShowing.start();
+    }
     const qint64 ns = std::max<qint64>(1, took.nsecsElapsed());
     // At most twice the last budget: a cheap chunk of a few lines says little about a big one.
     m_chunkCharacters = std::clamp(static_cast<qsizetype>(chunk.size() * kChunkMs * 1000000 / ns),

@@ -56,5 +56,6 @@ private:
     qsizetype m_chunkCharacters = 64 * 1024;
     QElapsedTimer m_sinceAppend;
     QElapsedTimer m_sinceChunk;
+    QElapsedTimer m_sinceShowing;
     QTimer m_timer;
 };
