@@ -123,12 +123,18 @@ void DatagramDispatcher::handleNextArrival() {
     onChat(data);
 }
 
+// The view takes the piece's text without a copy; one that keeps it leaves the next piece a
+// buffer of its own, of the same size.
 void DatagramDispatcher::flushTranscript() {
     if (m_transcript.isEmpty()) {
         return;
     }
     m_view.appendTranscript(m_transcript);
-    // Keeps the buffer for the next piece unless the view holds on to it.
+    if (!m_transcript.isDetached()) {
+        const qsizetype size = m_transcript.size();
+        m_transcript = QString();
+        m_transcript.reserve(size);
+    }
     m_transcript.resize(0);
 }
 

@@ -15,7 +15,10 @@ Form1View::Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxe
       m_controls(controls),
       m_boxes(boxes),
       m_ending(ending),
-      m_attention(window) {}
+      m_attention(window) {
+    m_turn.setSingleShot(true);
+    m_turn.setInterval(0);
+}
 
 QString Form1View::handleText() const {
     return m_controls.handle()->text();
@@ -55,8 +58,14 @@ void Form1View::focusMessage() {
     m_controls.strings()->setFocus();
 }
 
-// Called for every datagram in inform mode 1: a window that is already in front costs nothing.
+// Called for every datagram in inform mode 1: the window is brought forward once per turn of the
+// event loop, that is once per piece of handling, and again only if it has been hidden since.
+// A window that is already in front costs nothing.
 void Form1View::bringForward() {
+    if (m_turn.isActive() && m_window.isVisible()) {
+        return;
+    }
+    m_turn.start();
     if (m_window.isVisible() && m_window.isActiveWindow()) {
         return;
     }

@@ -3,6 +3,8 @@
 #include "core/ServerView.h"
 #include "ui/WindowAttention.h"
 
+#include <QTimer>
+
 class Form1Controls;
 class ProgramEnding;
 class QWidget;
@@ -35,4 +37,6 @@ private:
     WindowBoxes& m_boxes;
     ProgramEnding& m_ending;
     WindowAttention m_attention;
+    // Runs out at the next turn of the event loop once the window has been brought forward.
+    QTimer m_turn;
 };

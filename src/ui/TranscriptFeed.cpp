@@ -1,5 +1,6 @@
 #include "ui/TranscriptFeed.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -9,27 +10,8 @@
 
 namespace {
 
-// The position just behind the first `lines` line feeds of `text`.
-qsizetype afterLines(const QString& text, qsizetype lines) {
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < lines && at < text.size(); ++i) {
-        const qsizetype feed = text.indexOf(u'\n', at);
-        if (feed < 0) {
-            return text.size();
-        }
-        at = feed + 1;
-    }
-    return at;
-}
-
-// Where the text must start so that its last `characters` remain, at the start of a line.
-qsizetype keepingLast(const QString& text, qsizetype characters) {
-    if (text.size() <= characters) {
-        return 0;
-    }
-    const qsizetype feed = text.indexOf(u'\n', text.size() - characters - 1);
-    return feed < 0 ? text.size() : feed + 1;
-}
+// The least a chunk may hold, however slow the last one was.
+constexpr qsizetype kLeastChunkCharacters = 1024;
 
 }  // namespace
 
@@ -44,9 +26,13 @@ TranscriptFeed::TranscriptFeed(QPlainTextEdit& control, std::function<bool()> sh
 }
 
 void TranscriptFeed::append(const QString& text) {
-    m_waiting += text;
-    m_waitingLines += static_cast<int>(text.count(u'\n'));
-    trimWaiting();
+    m_waiting.append(text);
+    // Trimming now and then stays cheap, and a flood leaves little behind.
+    if (m_waiting.lines() > kMostLines + kMostLines / kWaitingSlack ||
+        m_waiting.size() > kMostCharacters + kMostCharacters / kWaitingSlack) {
+        m_waiting.keepNewest(kMostLines, kMostCharacters);
+    }
+    m_sinceAppend.start();
     if (m_shown()) {
         schedule();
     }
@@ -56,61 +42,68 @@ void TranscriptFeed::windowShown() {
     schedule();
 }
 
-void TranscriptFeed::trimWaiting() {
-    if (m_waitingLines <= kMostLines + kMostLines / kWaitingSlack &&
-        m_waiting.size() <= kMostCharacters + kMostCharacters / kWaitingSlack) {
-        return;
-    }
-    const qsizetype start =
-        std::max(afterLines(m_waiting, std::max(0, m_waitingLines - kMostLines)),
-                 keepingLast(m_waiting, kMostCharacters));
-    m_waitingLines -= static_cast<int>(QStringView(m_waiting).left(start).count(u'\n'));
-    m_waiting.remove(0, start);
-    m_waiting.squeeze();
+bool TranscriptFeed::flooding() const {
+    return m_sinceAppend.isValid() && m_sinceAppend.elapsed() < kQuietMs;
 }
 
+// During a flood the timer looks again every kQuietMs at the latest, so that the rest goes in
+// as soon as the flood ends.
 void TranscriptFeed::schedule() {
     if (m_timer.isActive() || m_waiting.isEmpty()) {
         return;
     }
-    const qint64 gap = std::max<qint64>(kDelayMs, kBusyShare * m_lastShowingMs);
-    const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : gap;
-    m_timer.start(static_cast<int>(std::max<qint64>(0, gap - since)));
+    qint64 wait = 0;
+    if (flooding() && m_sinceChunk.isValid()) {
+        wait = std::min(kFloodGapMs - m_sinceChunk.elapsed(), kQuietMs - m_sinceAppend.elapsed());
+    }
+    m_timer.start(static_cast<int>(std::max<qint64>(0, wait)));
+}
+
+void TranscriptFeed::showWaiting() {
+    if (m_waiting.isEmpty() || !m_shown()) {
+        return;
+    }
+    if (!flooding() || !m_sinceChunk.isValid() || m_sinceChunk.elapsed() >= kFloodGapMs) {
+        showChunk();
+    }
+    schedule();
 }
 
 // Inserted at the end, never by setting the whole text again: appending stays cheap however
-// long the transcript is. The editor turns each CR LF into one line break. Only when more
-// lines must go from the top than a quarter of what the transcript keeps - a hidden window
-// shown again after a flood - is the text laid out anew: dropping lines one by one from the
-// top costs several times more per line than laying them out.
-void TranscriptFeed::showWaiting() {
-    if (m_waiting.isEmpty()) {
-        return;
+// long the transcript is, and the control drops its oldest lines beyond kMostLines itself. The
+// editor turns each CR LF into one line break. When what waits fills the transcript alone (a
+// hidden window shown again after a flood), the control starts afresh with it.
+void TranscriptFeed::showChunk() {
+    QElapsedTimer took;
+    took.start();
+    if (m_waiting.lines() >= kMostLines) {
+        m_waiting.keepNewest(kMostLines, kMostCharacters);
+        m_control.clear();
     }
-    QElapsedTimer showing;
-    showing.start();
-    const int excess = m_control.document()->blockCount() - 1 + m_waitingLines - kMostLines;
-    if (excess > kMostLines / 4) {
-        // What waits may be all that stays.
-        const bool waitingSuffices = m_waitingLines >= kMostLines;
-        const QString text = waitingSuffices ? m_waiting : m_control.toPlainText() + m_waiting;
-        const qsizetype dropped = waitingSuffices ? m_waitingLines - kMostLines : excess;
-        m_control.setPlainText(
-            text.mid(std::max(afterLines(text, dropped), keepingLast(text, kMostCharacters))));
-    } else {
-        QTextCursor cursor(m_control.document());
-        cursor.movePosition(QTextCursor::End);
-        cursor.insertText(m_waiting);
-        trimControl();
+    const QString chunk = m_waiting.take(m_chunkCharacters);
+    // After every change the control lays out its last page anew, which costs more than a chunk
+    // of long lines: it hears of the chunks at most every kFloodGapMs, and of the last one.
+    const bool shows =
+        m_waiting.isEmpty() || !m_sinceShowing.isValid() || m_sinceShowing.elapsed() >= kFloodGapMs;
+    QAbstractTextDocumentLayout* layout = m_control.document()->documentLayout();
+    layout->blockSignals(!shows);
+    QTextCursor cursor(m_control.document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(chunk);
+    trimControl();
+    layout->blockSignals(false);
+    if (shows) {
+        QTextCursor end(m_control.document());
+        end.movePosition(QTextCursor::End);
+        m_control.setTextCursor(end);
+        m_control.ensureCursorVisible();
+        m_sinceShowing.start();
     }
-    m_waiting = QString();
-    m_waitingLines = 0;
-    m_sinceShown.start();
-    QTextCursor end(m_control.document());
-    end.movePosition(QTextCursor::End);
-    m_control.setTextCursor(end);
-    m_control.ensureCursorVisible();
-    m_lastShowingMs = showing.elapsed();
+    const qint64 ns = std::max<qint64>(1, took.nsecsElapsed());
+    // At most twice the last budget: a cheap chunk of a few lines says little about a big one.
+    m_chunkCharacters = std::clamp(static_cast<qsizetype>(chunk.size() * kChunkMs * 1000000 / ns),
+                                   kLeastChunkCharacters, 2 * m_chunkCharacters);
+    m_sinceChunk.start();
 }
 
 void TranscriptFeed::trimControl() {

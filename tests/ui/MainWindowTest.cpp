@@ -823,6 +823,17 @@ TEST_F(MainWindowTest, AfterAnError04BoxTheIconBringsTheWindowBack) {
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
 }
 
+// A flood brings the window forward once per turn of the event loop, not per datagram; hidden
+// in between, it comes back with the next one all the same.
+TEST_F(MainWindowTest, BringForwardAgainOnceHiddenInTheSameTurn) {
+    start();
+    window->view().bringForward();
+    window->hideToTray();
+    ASSERT_FALSE(window->isVisible());
+    window->view().bringForward();
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(MainWindowTest, BringForwardWhileABoxIsOpenLeavesTheFocusWithTheBox) {
     load();
     openFromTray();
