@@ -9,8 +9,9 @@
 
 namespace {
 
-// The scan skips ahead by up to a keyword's length: the rows put keywords at every place
-// relative to those steps, cut them short and break them by one byte.
+// The scan looks for the end both keywords share ("Byte"), then before it: the rows put keywords
+// at the start, the middle and the end, cut them short, break them by one byte, and give the
+// shared end without either beginning.
 struct ScanRow {
     const char* name;
     QByteArray bytes;
@@ -51,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScanRow{"JoinWithOneByteWrong", at(3, "StartBytE"), false},
         ScanRow{"LeaveWithOneByteWrong", at(3, "EndbYte"), false},
         ScanRow{"LettersOfBothKeywords", "ByteStart EndStart tByteEnd StarByte", false},
+        ScanRow{"SharedEndAlone", "Byte xByte tByte ndByte Bytes", false},
+        ScanRow{"SharedEndRightAtTheStart", "Byte of EndByte", true},
         ScanRow{"CaseMatters", "startbyte endbyte STARTBYTE", false},
         // 82 53 is a double-byte character: the bytes hold "StartByte", its text does not.
         ScanRow{"KeywordBehindALeadByte", "\x82StartByte", true},
