@@ -10,6 +10,7 @@ test's own helpers; without those tools its rows are left out. Every ratio compa
 measured in the same run.
 """
 
+import contextlib
 import json
 import os
 import platform
@@ -430,6 +431,23 @@ def quiet_mode(e2e, desktop, window):
     e2e.wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
 
 
+@contextlib.contextmanager
+def desktop_session(e2e, prefix):
+    """A private desktop for one session of the program: its folder is removed when the session
+    went well, and kept for its logs when it failed."""
+    log_dir = tempfile.mkdtemp(prefix=prefix)
+    desktop = e2e.Desktop(log_dir)
+    try:
+        desktop.open()
+        yield desktop, log_dir
+    except Exception:
+        progress(f"the desktop session failed; its logs are in {log_dir}")
+        raise
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+
+
 def hide_quietly(e2e, desktop, window):
     """Inform mode 2, then the window hidden with Ctrl+Q."""
     quiet_mode(e2e, desktop, window)
@@ -589,10 +607,7 @@ def multi_program_rows(e2e, binary, batch):
     """The whole program under the multi-sender burst: shown with the transcript filling and
     full, hidden; then its memory under the largest datagrams, and the storm."""
     port = e2e.SERVER_PORT
-    log_dir = tempfile.mkdtemp(prefix="tavrik-bench-multi-")
-    desktop = e2e.Desktop(log_dir)
-    try:
-        desktop.open()
+    with desktop_session(e2e, "tavrik-bench-multi-") as (desktop, log_dir):
         # The operator's own address on the admission list: the storm's condition.
         work, server, window, watch = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
         multi = multi_flood_command(port)
@@ -637,12 +652,6 @@ def multi_program_rows(e2e, binary, batch):
         server.wait(timeout=30)
         for record in loss_records(watch.path):
             progress(f"multi: {record}")
-    except Exception:
-        progress(f"the desktop session failed; its logs are in {log_dir}")
-        raise
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
 
     def rate(result):
         return result[0] / result[1] if result[1] else 0.0
@@ -677,21 +686,12 @@ def burst_case_rows(e2e, binary):
     """The long-line and many-sender bursts against the whole program, in a session of their
     own: window shown in inform mode 1, then inform mode 2 and hidden."""
     port = e2e.SERVER_PORT
-    log_dir = tempfile.mkdtemp(prefix="tavrik-bench-cases-")
-    desktop = e2e.Desktop(log_dir)
-    try:
-        desktop.open()
+    with desktop_session(e2e, "tavrik-bench-cases-") as (desktop, log_dir):
         _, _, window, watch = start_session(e2e, desktop, log_dir, binary)
         desktop.activate(window)
         shown = [case.measure(watch, port) for case in burst_cases("Desktop, window shown")]
         hide_quietly(e2e, desktop, window)
         hidden = [case.measure(watch, port) for case in burst_cases("Desktop, window hidden")]
-    except Exception:
-        progress(f"the desktop session failed; its logs are in {log_dir}")
-        raise
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
     return [row for case in shown + hidden for row in case.rows("8")]
 
 
