@@ -10,6 +10,7 @@ test's own helpers; without those tools its rows are left out. Every ratio compa
 measured in the same run.
 """
 
+import contextlib
 import json
 import os
 import platform
@@ -37,6 +38,16 @@ TIMEOUT_SECONDS = 120
 BURST = 1_000_000
 SENDERS = 4
 MULTI_PORT = 47010
+# The bare loop's port while the program holds its own.
+BARE_PORT = 47020
+# The burst rows measured three times each: long lines, and twice the senders.
+LONG_LINE_BYTES = 500
+MANY_SENDERS = 8
+REPEATS = 3
+# A burst that loses datagrams in the kernel never reaches its count: this pause ends it.
+BURST_IDLE_SECONDS = 2.0
+# Every throughput row: at least this share of the bare loop's rate in the same run.
+TARGET_RATIO = 0.8
 # The memory flood: the largest datagrams as fast as one sender goes, for this long.
 LARGEST = 65507
 MEMORY_FLOOD_SECONDS = 20
@@ -125,9 +136,9 @@ def flood(port):
     return float(re.search(r"seconds ([\d.]+)", out).group(1))
 
 
-def multi_flood_command(port):
-    return [build_path(BUILD, "bench_multi_flood"), str(port), str(BURST), str(DATAGRAM_BYTES),
-            str(SENDERS)]
+def multi_flood_command(port, size=DATAGRAM_BYTES, senders=SENDERS):
+    return [build_path(BUILD, "bench_multi_flood"), str(port), str(BURST), str(size),
+            str(senders)]
 
 
 def receiver(argv):
@@ -154,11 +165,11 @@ def bare_rate(port):
     return received / seconds, received
 
 
-def batch_rate(port):
+def batch_rate(port, size=DATAGRAM_BYTES, senders=SENDERS, idle=IDLE_SECONDS):
     """Datagrams per second that the recvmmsg loop takes from one multi-sender burst."""
     process = receiver([build_path(BUILD, "bench_batch_receive"), str(port), str(BURST),
-                        str(int(IDLE_SECONDS * 1000))])
-    run(multi_flood_command(port))
+                        str(int(idle * 1000))])
+    run(multi_flood_command(port, size, senders))
     match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
     received, seconds = int(match.group(1)), float(match.group(2))
     return received / seconds, received
@@ -169,6 +180,10 @@ def memory_now(pid):
         text = status.read()
     return (int(re.search(r"VmRSS:\s+(\d+) kB", text).group(1)) / 1024,
             int(re.search(r"VmHWM:\s+(\d+) kB", text).group(1)) / 1024)
+
+
+LOSS_RECORD = re.compile(rb"Datagrams Lost = \d+ \.  Queue Full = (\d+) / "
+                         rb"Receive Buffer Full = (\d+) /")
 
 
 def loss_records(log_path):
@@ -186,11 +201,70 @@ def settled_resident(pid):
     return memory_now(pid)[0]
 
 
+class BurstCase:
+    """One kind of multi-sender burst against a running program, measured REPEATS times, each
+    time against the bare recvmmsg loop under the same burst just before it."""
+
+    def __init__(self, label, size, senders):
+        self.label = label
+        self.size = size
+        self.senders = senders
+        self.ratios, self.rates, self.bares = [], [], []
+        self.handled = self.queue_full = self.kernel = self.missing = 0
+
+    def measure(self, watch, port):
+        for _ in range(REPEATS):
+            self.bares.append(batch_rate(BARE_PORT, self.size, self.senders,
+                                         BURST_IDLE_SECONDS)[0])
+            queue_before, kernel_before = watch.losses
+            lines, seconds = watch.flood(port, BURST,
+                                         multi_flood_command(port, self.size, self.senders),
+                                         BURST_IDLE_SECONDS)
+            # A loss is recorded within a second of the burst's end.
+            deadline = time.monotonic() + 3
+            while True:
+                watch.poll()
+                queue, kernel = watch.losses[0] - queue_before, watch.losses[1] - kernel_before
+                if lines + queue + kernel >= BURST or time.monotonic() > deadline:
+                    break
+                time.sleep(0.05)
+            rate = lines / seconds if seconds else 0.0
+            self.rates.append(rate)
+            self.ratios.append(rate / self.bares[-1] if self.bares[-1] else 0.0)
+            self.handled += lines
+            self.queue_full += queue
+            self.kernel += kernel
+            self.missing += max(0, BURST - lines - queue - kernel)
+            progress(f"{self.label}: {lines} lines in {seconds:.3f} s, ratio "
+                     f"{self.ratios[-1]:.2f}, queue full {queue}, receive buffer full {kernel}")
+        return self
+
+    def rows(self, number_):
+        ratio = statistics.median(self.ratios)
+        total = REPEATS * BURST
+        return [
+            Row(number_, f"{self.label}: handled rate, median of {REPEATS}",
+                f"{number(statistics.median(self.rates))} datagrams/s",
+                f"recvmmsg loop: {number(statistics.median(self.bares))}/s", ratio,
+                f"≥ {TARGET_RATIO}", ratio >= TARGET_RATIO),
+            Row(number_, f"{self.label}: loss in the program's own queue; in the kernel "
+                "(counted and recorded); without a record",
+                f"{number(self.queue_full)}; {number(self.kernel)}; {number(self.missing)} "
+                f"of {number(total)}", "", None, "0; recorded; 0",
+                self.queue_full == 0 and self.missing == 0),
+        ]
+
+
+def burst_cases(prefix):
+    return [BurstCase(f"{prefix}, {LONG_LINE_BYTES}-byte lines", LONG_LINE_BYTES, SENDERS),
+            BurstCase(f"{prefix}, {MANY_SENDERS} senders", DATAGRAM_BYTES, MANY_SENDERS)]
+
+
 def console_rows(binary, batch):
-    """The console server, output to /dev/null, under the multi-sender burst."""
+    """The console server, output to /dev/null, under the multi-sender bursts."""
     work = tempfile.mkdtemp(prefix="tavrik-console-")
     # Standard input stays open and empty: the console then waits for commands.
-    feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 2)], stdout=subprocess.PIPE)
+    feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 20)], stdout=subprocess.PIPE)
     server = subprocess.Popen([binary, "--console", "--handle", "Bob", "--port", str(MULTI_PORT)],
                               cwd=work, stdin=feeder.stdout, stdout=subprocess.DEVNULL,
                               stderr=subprocess.DEVNULL)
@@ -205,6 +279,7 @@ def console_rows(binary, batch):
         lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
         _, peak = memory_now(server.pid)
         after = settled_resident(server.pid)
+        cases = [case.measure(watch, MULTI_PORT) for case in burst_cases("Console server")]
     finally:
         server.terminate()
         server.wait(timeout=30)
@@ -215,9 +290,9 @@ def console_rows(binary, batch):
     shutil.rmtree(work, ignore_errors=True)
     rate = lines / seconds if seconds else 0.0
     progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
-    return [
+    rows = [
         ratio_row("6", "Multi-sender burst, console server (output to /dev/null): handled rate",
-                  rate, "recvmmsg loop", batch, 0.5),
+                  rate, "recvmmsg loop", batch, TARGET_RATIO),
         Row("6", "Multi-sender burst, console server: loss",
             f"{number(BURST - lines)} of {number(BURST)} not in the run log", "", None, "0",
             lines == BURST),
@@ -225,6 +300,9 @@ def console_rows(binary, batch):
             f"{SETTLE_SECONDS} s after", f"{peak:.0f} MB, {after:.0f} MB", "", None,
             "≤ 300 MB, ≤ 150 MB", peak <= 300 and after <= 150),
     ]
+    for case in cases:
+        rows += case.rows("8")
+    return rows
 
 
 def core_rows():
@@ -243,7 +321,7 @@ def core_rows():
     return [
         Row("1", "Chat throughput of the chat core alone (recording view, run log on), median of 3",
             f"{number(rate)} datagrams/s", f"bare receive loop: {number(base)}/s",
-            rate / base, "≥ 0.5", rate / base >= 0.5),
+            rate / base, f"≥ {TARGET_RATIO}", rate / base >= TARGET_RATIO),
         Row("2", "Loss of the chat core alone, worst of 3 floods",
             f"{lost} of {number(FLOOD)} not in the run log", "", None, "0", lost == 0),
     ]
@@ -258,6 +336,10 @@ class LogWatch:
         self.path = path
         self.offset = 0
         self.lines = 0
+        # Queue Full and Receive Buffer Full as the last loss record read counts them, and what
+        # was read of a line not yet whole.
+        self.losses = (0, 0)
+        self.rest = b""
 
     def poll(self):
         try:
@@ -271,19 +353,25 @@ class LogWatch:
         # record of lost datagrams is no handled datagram (the kernel's count of an earlier
         # flood comes with the next datagram, so such a record may stand amid a later flood).
         self.lines += chunk.count(b"\n") - chunk.count(b"Datagrams Lost")
+        text = self.rest + chunk
+        whole = text.rfind(b"\n") + 1
+        for queue, kernel in LOSS_RECORD.findall(text, 0, whole):
+            self.losses = (int(queue), int(kernel))
+        self.rest = text[whole:]
         return self.lines
 
-    def flood(self, port, expected=FLOOD, command=None):
+    def flood(self, port, expected=FLOOD, command=None, idle=IDLE_SECONDS):
         """Floods the port and follows the log until `expected` more lines are there, or none
-        has come for a while; gives the lines added and the seconds from the first to the last."""
+        has come for `idle` seconds; gives the lines added and the seconds from the first to the
+        last."""
         base = self.poll()
         sender = subprocess.Popen(command or flood_command(port), stdout=subprocess.DEVNULL)
-        lines, seconds = self.follow(base, expected)
+        lines, seconds = self.follow(base, expected, idle=idle)
         if sender.wait(timeout=TIMEOUT_SECONDS) != 0:
             raise RuntimeError("the flood could not be sent")
         return lines, seconds
 
-    def follow(self, base, expected, sample=None):
+    def follow(self, base, expected, sample=None, idle=IDLE_SECONDS):
         """`sample`, when given, is called at every look at the log (a memory reading)."""
         first = last = None
         waiting_since = time.monotonic()
@@ -295,7 +383,7 @@ class LogWatch:
             if self.poll() > before:
                 first = first or now
                 last = now
-            elif now - (last or waiting_since) > IDLE_SECONDS:
+            elif now - (last or waiting_since) > idle:
                 break
             time.sleep(0.0005)
         return self.lines - base, (last - first) if first else 0.0
@@ -343,6 +431,45 @@ def quiet_mode(e2e, desktop, window):
     e2e.wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
 
 
+@contextlib.contextmanager
+def desktop_session(e2e, prefix):
+    """A private desktop for one session of the program: its folder is removed when the session
+    went well, and kept for its logs when it failed."""
+    log_dir = tempfile.mkdtemp(prefix=prefix)
+    desktop = e2e.Desktop(log_dir)
+    try:
+        desktop.open()
+        yield desktop, log_dir
+    except Exception:
+        progress(f"the desktop session failed; its logs are in {log_dir}")
+        raise
+    finally:
+        desktop.close()
+    shutil.rmtree(log_dir, ignore_errors=True)
+
+
+def hide_quietly(e2e, desktop, window):
+    """Inform mode 2, then the window hidden with Ctrl+Q."""
+    quiet_mode(e2e, desktop, window)
+    desktop.activate(window)
+    desktop.key("ctrl+q")
+    e2e.wait_for("the window to hide",
+                 lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
+
+
+def start_session(e2e, desktop, log_dir, binary, listed=None):
+    """The program started in a fresh folder, `listed` on its admission list: the folder, the
+    process, its window and a watch on its run log."""
+    work = os.path.join(log_dir, "work")
+    os.mkdir(work)
+    if listed:
+        with open(os.path.join(work, "Entry.ZQV"), "wb") as entries:
+            entries.write(e2e.admission_record(listed))
+    server = desktop.start("tavrik-server", [binary], cwd=work)
+    window = e2e.start_server(desktop, desktop.tray_icon())
+    return work, server, window, LogWatch(os.path.join(work, "Log1.Log"))
+
+
 def program_rows(e2e, binary, bare):
     port = e2e.SERVER_PORT
     log_dir = tempfile.mkdtemp(prefix="tavrik-bench-")
@@ -353,11 +480,7 @@ def program_rows(e2e, binary, bare):
         starts = start_up_seconds(e2e, desktop, binary, log_dir)
         progress("start-up: " + ", ".join(f"{t:.3f} s" for t in starts))
 
-        work = os.path.join(log_dir, "work")
-        os.mkdir(work)
-        server = desktop.start("tavrik-server", [binary], cwd=work)
-        window = e2e.start_server(desktop, desktop.tray_icon())
-        watch = LogWatch(os.path.join(work, "Log1.Log"))
+        work, server, window, watch = start_session(e2e, desktop, log_dir, binary)
 
         # Inform mode 1: the window stays up and its transcript fills, then drops its oldest lines.
         desktop.activate(window)
@@ -369,11 +492,7 @@ def program_rows(e2e, binary, bare):
         progress(f"window shown, transcript full: {full_lines} lines in {full_seconds:.3f} s, "
                  f"{full_resident:.0f} MB")
 
-        quiet_mode(e2e, desktop, window)
-        desktop.activate(window)
-        desktop.key("ctrl+q")
-        e2e.wait_for("the window to hide",
-                     lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
+        hide_quietly(e2e, desktop, window)
         hidden_lines, hidden_seconds = watch.flood(port)
         progress(f"window hidden: {hidden_lines} lines in {hidden_seconds:.3f} s")
 
@@ -415,13 +534,13 @@ def program_rows(e2e, binary, bare):
     rows += [
         Row("1", "Chat throughput of the program, window hidden, run log on",
             f"{number(hidden_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
-            hidden_rate / bare, "≥ 0.5", hidden_rate / bare >= 0.5),
+            hidden_rate / bare, f"≥ {TARGET_RATIO}", hidden_rate / bare >= TARGET_RATIO),
         Row("1", "Chat throughput of the program, window shown, transcript filling",
             f"{number(shown_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
-            shown_rate / bare, "≥ 0.5", shown_rate / bare >= 0.5),
+            shown_rate / bare, f"≥ {TARGET_RATIO}", shown_rate / bare >= TARGET_RATIO),
         Row("1", "Chat throughput of the program, window shown, transcript full (each line drops "
             "the oldest)", f"{number(full_rate)} datagrams/s", f"bare receive loop: {number(bare)}/s",
-            full_rate / bare, "≥ 0.5", full_rate / bare >= 0.5),
+            full_rate / bare, f"≥ {TARGET_RATIO}", full_rate / bare >= TARGET_RATIO),
         Row("2", "Loss of the program, window hidden",
             f"{FLOOD - hidden_lines} of {number(FLOOD)} not in the run log", "", None, "0",
             hidden_lines == FLOOD),
@@ -470,6 +589,8 @@ def storm_count(work, port):
     """Two joins that name the server's own address and port, from that address: how many
     datagrams the server sends itself in the two seconds after, by its run log's lines."""
     watch = LogWatch(os.path.join(work, "Log1.Log"))
+    # Only what comes from now on: the floods before have made the log a few gigabytes long.
+    watch.offset = os.path.getsize(watch.path)
     base = watch.poll()
     client = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     client.bind(("127.0.0.1", 0))
@@ -486,18 +607,9 @@ def multi_program_rows(e2e, binary, batch):
     """The whole program under the multi-sender burst: shown with the transcript filling and
     full, hidden; then its memory under the largest datagrams, and the storm."""
     port = e2e.SERVER_PORT
-    log_dir = tempfile.mkdtemp(prefix="tavrik-bench-multi-")
-    desktop = e2e.Desktop(log_dir)
-    try:
-        desktop.open()
-        work = os.path.join(log_dir, "work")
-        os.mkdir(work)
+    with desktop_session(e2e, "tavrik-bench-multi-") as (desktop, log_dir):
         # The operator's own address on the admission list: the storm's condition.
-        with open(os.path.join(work, "Entry.ZQV"), "wb") as entries:
-            entries.write(e2e.admission_record("127.0.0.1"))
-        server = desktop.start("tavrik-server", [binary], cwd=work)
-        window = e2e.start_server(desktop, desktop.tray_icon())
-        watch = LogWatch(os.path.join(work, "Log1.Log"))
+        work, server, window, watch = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
         multi = multi_flood_command(port)
 
         desktop.activate(window)
@@ -510,11 +622,7 @@ def multi_program_rows(e2e, binary, batch):
         shown_after = settled_resident(server.pid)
         progress(f"largest datagrams, window shown: {shown_peak:.0f} MB, after {shown_after:.0f} MB")
 
-        quiet_mode(e2e, desktop, window)
-        desktop.activate(window)
-        desktop.key("ctrl+q")
-        e2e.wait_for("the window to hide",
-                     lambda: desktop.visible_window(e2e.STARTED_CAPTION) is None)
+        hide_quietly(e2e, desktop, window)
         before_hidden = memory_now(server.pid)[0]
         peak = [0.0]
 
@@ -544,12 +652,6 @@ def multi_program_rows(e2e, binary, batch):
         server.wait(timeout=30)
         for record in loss_records(watch.path):
             progress(f"multi: {record}")
-    except Exception:
-        progress(f"the desktop session failed; its logs are in {log_dir}")
-        raise
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
 
     def rate(result):
         return result[0] / result[1] if result[1] else 0.0
@@ -559,9 +661,9 @@ def multi_program_rows(e2e, binary, batch):
                                                                   hidden_memory_after) < 150
     return [
         ratio_row("6", "Multi-sender burst, window hidden: handled rate", hidden_rate,
-                  "recvmmsg loop", batch, 0.5),
+                  "recvmmsg loop", batch, TARGET_RATIO),
         ratio_row("6", "Multi-sender burst, window shown, transcript filling: handled rate",
-                  filling_rate, "recvmmsg loop", batch, 0.3),
+                  filling_rate, "recvmmsg loop", batch, TARGET_RATIO),
         ratio_row("6", "Multi-sender burst, window shown, transcript full: handled rate",
                   full_rate, "transcript filling", filling_rate, 0.8),
         Row("6", "Multi-sender bursts, the three desktop rows: loss",
@@ -578,6 +680,19 @@ def multi_program_rows(e2e, binary, batch):
             "StartByteStartByteX/<own address>/<own port>, own address listed",
             number(storm), "", None, "≤ 2 (the refusals)", storm <= 2),
     ]
+
+
+def burst_case_rows(e2e, binary):
+    """The long-line and many-sender bursts against the whole program, in a session of their
+    own: window shown in inform mode 1, then inform mode 2 and hidden."""
+    port = e2e.SERVER_PORT
+    with desktop_session(e2e, "tavrik-bench-cases-") as (desktop, log_dir):
+        _, _, window, watch = start_session(e2e, desktop, log_dir, binary)
+        desktop.activate(window)
+        shown = [case.measure(watch, port) for case in burst_cases("Desktop, window shown")]
+        hide_quietly(e2e, desktop, window)
+        hidden = [case.measure(watch, port) for case in burst_cases("Desktop, window hidden")]
+    return [row for case in shown + hidden for row in case.rows("8")]
 
 
 def desktop_tools():
@@ -628,6 +743,7 @@ def inside(build, markdown):
         bare = statistics.median(bare_rate(e2e.SERVER_PORT)[0] for _ in range(3))
         rows += program_rows(e2e, binary, bare)
         rows += multi_program_rows(e2e, binary, batch)
+        rows += burst_case_rows(e2e, binary)
     else:
         notes.append("The whole program's rows are missing: no desktop tools or no program.")
     rows.sort(key=lambda row: row.cells[0])
@@ -637,7 +753,8 @@ def inside(build, markdown):
         f"Floods: {number(FLOOD)} chat datagrams of {DATAGRAM_BYTES} bytes from {SENDER}, "
         "sent as fast as one sender can (rows 1 to 5); "
         f"{number(BURST)} of {DATAGRAM_BYTES} bytes from {SENDERS} senders at once "
-        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6).",
+        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6); the same with {LONG_LINE_BYTES}-byte "
+        f"lines, and with {MANY_SENDERS} senders, {REPEATS} times each (row 8).",
         "",
         table(rows),
         *notes,

@@ -3,20 +3,64 @@
 #include "console/ConsoleInput.h"
 #include "text/ConsoleText.h"
 
+#include <cstring>
+
 namespace {
 
-// A transcript line that looks like one of the console's own gets its mark.
+// Printable ASCII (0x20 to 0x7E) is shown as it is: a line of it, nearly every line of a flood,
+// is copied whole. Four characters at a time, none of them looked at alone.
+bool isPrintableAscii(QStringView line) {
+    constexpr quint64 kHigh = 0xFF80FF80FF80FF80;
+    constexpr quint64 kSign = 0x8000800080008000;
+    constexpr quint64 kSpaces = 0x0020002000200020;
+    constexpr quint64 kOnes = 0x0001000100010001;
+    constexpr quint64 kBit7 = 0x0080008000800080;
+    const char16_t* at = line.utf16();
+    const char16_t* const end = at + line.size();
+    quint64 other = 0;
+    for (; end - at >= 4; at += 4) {
+        quint64 four;
+        std::memcpy(&four, at, sizeof four);
+        // At 0x80 or above; below 0x20 (borrows); 0x7F (carries into bit 7).
+        other |= (four & kHigh) | ((four - kSpaces) & kSign) | ((four + kOnes) & kBit7);
+    }
+    for (; at < end; ++at) {
+        other |= quint64(*at < 0x20 || *at > 0x7E);
+    }
+    return other == 0;
+}
+
+// A transcript line that looks like one of the console's own gets its mark. Lines of printable
+// ASCII ended by CR LF, as the chat core hands them on, are found a line at a time; from the
+// first other line on, the rest is split and made printable a character at a time.
 QByteArray linesOf(const QString& text, const QString& prefix, bool transcript = false) {
     QString out;
     out.reserve(text.size() + prefix.size() + 1);
-    ConsoleText::forEachLine(text, [&](QStringView line) {
+    const auto add = [&](QStringView line, bool printable) {
         out += prefix;
         if (transcript && VisibleText::needsMark(line)) {
             out += VisibleText::kMark;
         }
-        VisibleText::appendPrintable(out, line);
+        if (printable) {
+            out += line;
+        } else {
+            VisibleText::appendPrintable(out, line);
+        }
         out += '\n';
-    });
+    };
+    const QStringView all(text);
+    qsizetype start = 0;
+    for (qsizetype end; start < all.size(); start = end + 2) {
+        end = all.indexOf(u'\r', start);
+        if (end < 0 || end + 1 == all.size() || all[end + 1] != u'\n' ||
+            !isPrintableAscii(all.sliced(start, end - start))) {
+            break;
+        }
+        add(all.sliced(start, end - start), true);
+    }
+    if (start == 0 || start < all.size()) {
+        ConsoleText::forEachLine(all.sliced(start), [&](QStringView line) { add(line, false); });
+    }
     return out.toUtf8();
 }
 

@@ -3,6 +3,7 @@
 #include "admission/AdmissionFile.h"
 #include "core/DeferredClose.h"
 #include "core/EntrySender.h"
+#include "core/KeywordScan.h"
 #include "core/OwnSocket.h"
 #include "core/Roster.h"
 #include "core/RosterLimits.h"
@@ -87,8 +88,10 @@ void DatagramDispatcher::handleArrivals() {
         slice.start();
         while (!more && nextArrival()) {
             handleNextArrival();
-            more = slice.nsecsElapsed() >= kSliceNs;
+            // The clock is read once a batch.
+            more = m_next == m_batch.count() && slice.nsecsElapsed() >= kSliceNs;
         }
+        m_runLog.releaseClock();
         flushTranscript();
         m_busy = false;
         m_loss.check();
@@ -103,24 +106,39 @@ bool DatagramDispatcher::nextArrival() {
         return true;
     }
     m_next = 0;
-    return m_endpoint.takeBatch(m_batch) && m_batch.count() > 0;
+    if (!m_endpoint.takeBatch(m_batch) || m_batch.count() == 0) {
+        return false;
+    }
+    // Arrivals of one receive call are handled within a moment: their lines share a stamp.
+    m_runLog.holdClock();
+    return true;
 }
 
-// Chat is nearly every datagram of a flood: decoded, shown and logged without a dotted source
-// address or a call to the view per line. Anything else takes the whole handling, after the
-// chat before it has reached the transcript.
+// Chat is nearly every datagram of a flood: told from the rest on its raw bytes, shown and
+// logged without a dotted source address or a call to the view per line, and plain ASCII chat
+// without decoding. Anything else takes the whole handling, after the chat before it has reached
+// the transcript.
 void DatagramDispatcher::handleNextArrival() {
     const int i = m_next++;
-    const QString data = Cp932::decode(m_batch.bytes(i));
-    if (data.contains(WireProtocol::kJoinKeyword) || data.contains(WireProtocol::kLeaveKeyword)) {
-        flushTranscript();
-        onDatagram({data, m_batch.source(i)});
-        return;
+    const QByteArrayView bytes = m_batch.bytes(i);
+    if (KeywordScan::mayHoldKeyword(bytes)) {
+        const QString data = Cp932::decode(bytes);
+        if (data.contains(WireProtocol::kJoinKeyword) ||
+            data.contains(WireProtocol::kLeaveKeyword)) {
+            flushTranscript();
+            onDatagram({data, m_batch.source(i)});
+            return;
+        }
     }
     if (m_state.informMode == 1) {
         m_view.bringForward();
     }
-    onChat(data);
+    if (QtPrivate::isAscii(QLatin1StringView(bytes.data(), bytes.size()))) {
+        TranscriptLine::append(m_transcript, QLatin1StringView(bytes.data(), bytes.size()));
+        m_runLog.writeAsciiLine(bytes);
+    } else {
+        onChat(Cp932::decode(bytes));
+    }
 }
 
 // The view takes the piece's text without a copy; one that keeps it leaves the next piece a
@@ -155,6 +173,7 @@ void DatagramDispatcher::finishArrivals() {
             (m_next < m_batch.count() || (m_endpoint.takenCount() < received && nextArrival()))) {
             handleNextArrival();
         }
+        m_runLog.releaseClock();
         flushTranscript();
         m_busy = false;
     }

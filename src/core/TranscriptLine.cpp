@@ -6,7 +6,10 @@ QString cutMark(qsizetype length) {
     return QStringLiteral(" [... cut, %1 characters in all]").arg(length);
 }
 
-void append(QString& transcript, QStringView text) {
+namespace {
+
+template <typename View>
+void appendCut(QString& transcript, View text) {
     if (text.size() > kMostShownCharacters) {
         transcript += text.left(kMostShownCharacters);
         transcript += cutMark(text.size());
@@ -14,6 +17,16 @@ void append(QString& transcript, QStringView text) {
         transcript += text;
     }
     transcript += QLatin1String("\r\n");
+}
+
+}  // namespace
+
+void append(QString& transcript, QStringView text) {
+    appendCut(transcript, text);
+}
+
+void append(QString& transcript, QLatin1StringView text) {
+    appendCut(transcript, text);
 }
 
 }  // namespace TranscriptLine

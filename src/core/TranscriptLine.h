@@ -14,5 +14,7 @@ QString cutMark(qsizetype length);
 
 // Appends `text`, cut if need be, and CR LF to `transcript`.
 void append(QString& transcript, QStringView text);
+// The same for plain ASCII bytes, widened straight into `transcript`.
+void append(QString& transcript, QLatin1StringView text);
 
 }  // namespace TranscriptLine

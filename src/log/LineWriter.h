@@ -4,18 +4,23 @@
 
 #include <QByteArray>
 
+#include <sys/types.h>
+
 #include <vector>
 
-// Whole lines of a file gathered in memory and handed to the system in a few writes, about one
-// per page, so that a flood of lines costs a system call per page rather than per line. A write
-// that fails part-way (a full disk) is cut back to the last whole line: a line is in the file whole
-// or not at all.
+// Whole lines of a file gathered in memory and handed to the system in writes of about 64 KiB,
+// so that a flood of lines costs a system call per many lines. A write that fails part-way (a
+// full disk) is cut back to the last whole line: a line is in the file whole or not at all.
 class LineWriter {
 public:
     // Bounds the memory a batch may take; the caller writes a batch that reaches it at once.
     static constexpr qsizetype kBatchLimit = qsizetype(1) << 20;
+    // What one write takes, up to the end of the line that reaches it.
+    static constexpr qsizetype kPieceBytes = qsizetype(64) << 10;
+    // Cuts a file to a length: ftruncate, or a stand-in that fails.
+    using Truncate = int (*)(int fd, off_t length);
 
-    LineWriter();
+    explicit LineWriter(Truncate truncate = ::ftruncate);
     ~LineWriter();
     LineWriter(const LineWriter&) = delete;
     LineWriter& operator=(const LineWriter&) = delete;
@@ -38,11 +43,17 @@ public:
 
 private:
     Outcome cutBackToWholeLines(qsizetype written, int error);
+    // Ends a torn line left in the file with a line break of its own; false when that failed.
+    // Nothing to do when the file holds none.
+    bool endTornLine();
     void clear();
 
+    const Truncate m_truncate;
     int m_fd = -1;
-    // Bytes in the file: all of them whole lines.
+    // Bytes in the file: whole lines, but for a torn one that could not be cut back.
     qint64 m_fileSize = 0;
+    // Bytes of the line break that must end such a torn line before anything else is written.
+    int m_breakOwed = 0;
     QByteArray m_batch;
     // Where each line of the batch ends.
     std::vector<qsizetype> m_lineEnds;

@@ -123,6 +123,32 @@ void RunLog::writeLogLine() {
         return;
     }
     gather(m_state.logLineNumber, m_state.pendingLogText);
+    lineGathered();
+}
+
+void RunLog::writeAsciiLine(QByteArrayView text) {
+    ++m_state.logLineNumber;
+    if (!m_writer.isOpen()) {
+        return;
+    }
+    beginLine(m_state.logLineNumber);
+    QByteArray& batch = m_writer.batch();
+    batch.append(text);
+    batch.append("\r\n", 2);
+    m_writer.endLine();
+    lineGathered();
+}
+
+void RunLog::holdClock() {
+    readClock();
+    m_clockHeld = true;
+}
+
+void RunLog::releaseClock() {
+    m_clockHeld = false;
+}
+
+void RunLog::lineGathered() {
     if (m_writer.isFull()) {
         flush();
     } else if (!m_flushTimer.isActive()) {
@@ -224,22 +250,37 @@ void RunLog::runOnWithoutLog(const QString& fileName, const QString& reason) {
 }
 
 void RunLog::gather(qint64 number, QStringView text) {
-    // Stamps count whole seconds: the lines of a burst share one.
+    beginLine(number);
+    QByteArray& batch = m_writer.batch();
+    appendCp932(batch, text);
+    batch.append("\r\n", 2);
+    m_writer.endLine();
+}
+
+void RunLog::beginLine(qint64 number) {
+    if (!m_clockHeld) {
+        readClock();
+    }
+    // Number, blank, stamp, blank, straight into the batch.
+    QByteArray& batch = m_writer.batch();
+    const qsizetype start = batch.size();
+    batch.resize(start + 24 + m_stamp.size());
+    char* out = batch.data() + start;
+    out = std::to_chars(out, out + 22, number).ptr;
+    *out++ = ' ';
+    std::memcpy(out, m_stamp.constData(), size_t(m_stamp.size()));
+    out += m_stamp.size();
+    *out++ = ' ';
+    batch.resize(out - batch.constData());
+}
+
+// Stamps count whole seconds: the lines of a burst share one.
+void RunLog::readClock() {
     const QDateTime now = m_clock();
     if (m_stamp.isNull() || now != m_stampTime) {
         m_stampTime = now;
         m_stamp = Cp932::encode(formatTimeStamp(now));
     }
-    QByteArray& batch = m_writer.batch();
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    batch.append(digits, end - digits);
-    batch += ' ';
-    batch += m_stamp;
-    batch += ' ';
-    appendCp932(batch, text);
-    batch += "\r\n";
-    m_writer.endLine();
 }
 
 bool RunLog::writeBatch(bool tell) {

@@ -41,6 +41,13 @@ public:
     bool isOpen() const { return m_writer.isOpen(); }
     // Appends one line with the state's pending log text.
     void writeLogLine();
+    // Appends one line whose text is plain ASCII, nearly every chat line of a flood: the bytes
+    // go into the file as they are, which is what CP932 makes of them too.
+    void writeAsciiLine(QByteArrayView text);
+    // The lines from now until releaseClock() share one reading of the clock: a batch of
+    // arrivals is handled within a moment, and a clock read per line costs a flood dearly.
+    void holdClock();
+    void releaseClock();
     // Writes the lines gathered so far.
     void flush();
     // Closes this run's log file, then the counter file.
@@ -61,6 +68,11 @@ private:
     void runOnWithoutLog(const QString& fileName, const QString& reason);
     // The line number, stamp and text as one line of the batch.
     void gather(qint64 number, QStringView text);
+    // The line number and the stamp, the beginning of each line.
+    void beginLine(qint64 number);
+    // The batch holds a whole line more: flushed when full, else at the event loop's next turn.
+    void lineGathered();
+    void readClock();
     // Writes the batch; false when it failed. `tell`: a failure may raise the box.
     bool writeBatch(bool tell);
     void tellLostLines();
@@ -83,4 +95,6 @@ private:
     // The time stamp last written, and the moment it shows.
     QDateTime m_stampTime;
     QByteArray m_stamp;
+    // The clock has been read for the lines to come (holdClock()).
+    bool m_clockHeld = false;
 };

@@ -1,20 +1,21 @@
 #include "KernelDropCounter.h"
 
 #include <linux/sock_diag.h>
-
-void KernelDropCounter::enable(int socket) {
-    const int on = 1;
-    ::setsockopt(socket, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
-}
+#include <sys/socket.h>
 
 bool KernelDropCounter::noteCurrent(int socket) {
     quint32 memory[SK_MEMINFO_VARS] = {};
     socklen_t length = sizeof memory;
     if (::getsockopt(socket, SOL_SOCKET, SO_MEMINFO, memory, &length) != 0 ||
-        length <= SK_MEMINFO_DROPS * sizeof(quint32) ||
-        memory[SK_MEMINFO_DROPS] <= m_count.load()) {
+        length <= SK_MEMINFO_DROPS * sizeof(quint32)) {
         return false;
     }
-    m_count.store(memory[SK_MEMINFO_DROPS]);
-    return true;
+    const quint32 current = memory[SK_MEMINFO_DROPS];
+    quint32 known = m_count.load();
+    while (current > known) {
+        if (m_count.compare_exchange_weak(known, current)) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "net/KernelDropCounter.h"
 #include "net/ReceivedBatch.h"
 
 #include <netinet/in.h>
@@ -21,9 +20,8 @@ public:
 
     // Up to kDatagrams datagrams without waiting; 0 when none waits or on an error.
     int receive(int socket);
-    // Appends the `count` datagrams received to `batch`; the kernel's drop counter as the last of
-    // them carried it, or `drops` as given when none did.
-    void collect(int count, ReceivedBatch& batch, quint32& drops) const;
+    // Appends the `count` datagrams received to `batch`.
+    void collect(int count, ReceivedBatch& batch) const;
 
 private:
     // Room for the largest UDP payload (65,507 bytes) and then some.
@@ -33,5 +31,4 @@ private:
     mmsghdr m_messages[kDatagrams] = {};
     iovec m_vectors[kDatagrams] = {};
     sockaddr_in m_sources[kDatagrams] = {};
-    alignas(cmsghdr) char m_controls[kDatagrams][KernelDropCounter::kControlBytes] = {};
 };

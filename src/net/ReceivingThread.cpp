@@ -67,7 +67,6 @@ qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
 void ReceivingThread::receive() {
     const auto buffers = std::make_unique<ReceiveBuffers>();
     ReceivedBatch batch;
-    quint32 kernelDrops = 0;
     pollfd waiting[2] = {{m_socket, POLLIN, 0}, {m_stop, POLLIN, 0}};
     for (;;) {
         if (::poll(waiting, 2, -1) < 0) {
@@ -82,8 +81,10 @@ void ReceivingThread::receive() {
         for (qint64 count = 0, swept = 0;
              (!ending || swept < kMostSweptDatagrams) && (count = buffers->receive(m_socket)) > 0;
              swept += count) {
-            buffers->collect(int(count), batch, kernelDrops);
-            m_kernelDrops.noteCarried(kernelDrops);
+            buffers->collect(int(count), batch);
+            // Read once a batch, so that drops under a flood that never empties the buffer are
+            // known as they happen: the event thread looks at them after each piece of handling.
+            m_kernelDrops.noteCurrent(m_socket);
             if (m_queue.push(batch)) {
                 m_announce();
             }
@@ -91,7 +92,7 @@ void ReceivingThread::receive() {
         if (ending) {
             return;
         }
-        // A drop that no arrival will report is told as if something had arrived.
+        // Drops since the last batch are told as if something had arrived.
         if (m_kernelDrops.noteCurrent(m_socket)) {
             m_announce();
         }

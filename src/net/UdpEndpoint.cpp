@@ -94,7 +94,6 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &length);
     m_localPort = ntohs(own.sin_port);
     setReceiveBuffer();
-    KernelDropCounter::enable(m_socket);
 
     const QString localIP =
         m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();

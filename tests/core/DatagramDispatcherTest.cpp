@@ -75,6 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
                           "startbyteAnn/127.0.0.2/%1 endbyte\r\n",
                           {"startbyteAnn/127.0.0.2/%1 endbyte"},
                           {}},
+        // The keyword's first letter is the second byte of a double-byte character (82 53, 83 45):
+        // the bytes hold the keyword, the text does not.
+        ClassificationRow{"JoinKeywordBehindALeadByteIsChat",
+                          QStringLiteral("\uFF14tartByteAnn/127.0.0.2/%1"),
+                          QStringLiteral("\uFF14tartByteAnn/127.0.0.2/%1\r\n"),
+                          {QStringLiteral("\uFF14tartByteAnn/127.0.0.2/%1")},
+                          {}},
+        ClassificationRow{"LeaveKeywordBehindALeadByteIsChat",
+                          QStringLiteral("\u30A6ndByteAnn/127.0.0.2/%1"),
+                          QStringLiteral("\u30A6ndByteAnn/127.0.0.2/%1\r\n"),
+                          {QStringLiteral("\u30A6ndByteAnn/127.0.0.2/%1")},
+                          {}},
         ClassificationRow{"JoinRequest",
                           "StartByteAnn/127.0.0.2/%1",
                           "",

@@ -26,8 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +358,74 @@ TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
             << "line " << n + 1 << ": " << lines[n].left(80).toStdString();
         ASSERT_EQ(match.captured(1).toLongLong(), n + 1);
     }
+}
+
+// The datagrams the kernel dropped on kPort for want of room in the buffer, as it counts them.
+qint64 kernelDrops() {
+    const QByteArray port = ':' + QByteArray::number(kPort, 16).toUpper().rightJustified(4, '0');
+    for (const QByteArray& line : readFile(QStringLiteral("/proc/net/udp")).split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() > 12 && fields[1].endsWith(port)) {
+            return fields.last().toLongLong();
+        }
+    }
+    return -1;
+}
+
+// A flood that overflows the kernel's buffer again and again (the program stopped while it goes
+// on, then let go): each loss line counts, cause by cause, at least what the line before it
+// counted, and the chat lines and the last line's count add up to what was sent.
+TEST_F(ProgramFaultsFixture, LossLinesUnderAFloodOnlyGrow) {
+    start();
+    std::atomic<bool> flooding = true;
+    std::atomic<qint64> sent = 0;
+    std::thread sender([&] {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in from{AF_INET, 0, {htonl(0x7F000004)}, {}};
+        const sockaddr_in to{AF_INET, htons(kPort), {htonl(INADDR_LOOPBACK)}, {}};
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from);
+        const QByteArray chat(40, 'c');
+        while (flooding && sent < 50000000) {
+            if (::sendto(fd, chat.constData(), size_t(chat.size()), 0,
+                         reinterpret_cast<const sockaddr*>(&to), sizeof to) == chat.size()) {
+                ++sent;
+            }
+        }
+        ::close(fd);
+    });
+    const QString log = path("Log1.Log");
+    for (int round = 1; round <= 3; ++round) {
+        const qint64 before = kernelDrops();
+        ::kill(pid(), SIGSTOP);
+        const bool overflowed = waitUntil([&] { return kernelDrops() > before + 1000; }, 30000);
+        ::kill(pid(), SIGCONT);
+        ASSERT_TRUE(overflowed);
+        EXPECT_TRUE(
+            waitUntil([&] { return readFile(log).count(" Datagrams Lost = ") >= round; }, 30000));
+    }
+    flooding = false;
+    sender.join();
+    const qint64 dropped = kernelDrops();
+    ::kill(pid(), SIGTERM);
+    ASSERT_TRUE(endsCleanly());
+
+    const QByteArray bytes = readFile(log);
+    const QRegularExpression record(QStringLiteral(
+        "Datagrams Lost = (\\d+) \\.  Queue Full = (\\d+) / Receive Buffer Full = (\\d+) / "
+        "Unhandled At End = (\\d+)\r\n"));
+    QList<qint64> last = {0, 0, 0, 0};
+    int records = 0;
+    for (auto match = record.globalMatch(QString::fromLatin1(bytes)); match.hasNext(); ++records) {
+        const QRegularExpressionMatch counts = match.next();
+        for (int i = 0; i < 4; ++i) {
+            const qint64 count = counts.captured(i + 1).toLongLong();
+            EXPECT_GE(count, last[i]) << "record " << records + 1 << ", count " << i + 1;
+            last[i] = count;
+        }
+    }
+    EXPECT_GE(records, 4);
+    EXPECT_EQ(last[2], dropped);
+    EXPECT_EQ(bytes.count(" cccccccccc") + last[0], sent.load());
 }
 
 // --- the console's descriptors -----------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "EventLoop.h"
 #include "FakeServerView.h"
 #include "FileBytes.h"
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "TimeLocale.h"
@@ -150,27 +151,6 @@ TEST_F(RunLogFixture, RunThatLogsNothingLeavesAnEmptyLog) {
     EXPECT_EQ(readFile(path("Log1.Log")), QByteArray());
     EXPECT_EQ(readFile(path("Log.ZQV")), QByteArray::fromHex("0100"));
 }
-
-// Limits the size of files this process writes, as a full disk would, for one scope.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) : m_oldHandler(std::signal(SIGXFSZ, SIG_IGN)) {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_oldHandler)(int);
-};
 
 // Ways the working directory can refuse the counter file, root or not.
 struct UnusableRow {
