@@ -42,8 +42,8 @@ def archive_address():
     raise RuntimeError("no bookworm entry in the apt sources")
 
 
-def cached_root(cache, package, depends):
-    """The cached root for a package with these dependencies; made when missing or stale."""
+def cached_root(cache, packages, depends):
+    """The cached root for packages with these dependencies; made when missing or stale."""
     key = hashlib.sha256(f"{INCLUDES}\n{depends}".encode()).hexdigest()[:16]
     root = os.path.join(cache, key)
     if os.path.isdir(root):
@@ -52,14 +52,15 @@ def cached_root(cache, package, depends):
         shutil.rmtree(cache)
     os.makedirs(cache)
     building = root + ".new"
-    name = os.path.basename(package)
-    # Installing and purging the package once brings its run-time dependencies in.
+    names = [os.path.basename(package) for package in packages]
+    inside = " ".join(f"/tmp/{name}" for name in names)
+    # Installing and purging the packages once brings their run-time dependencies in.
     subprocess.run(
         ["mmdebstrap", "--variant=minbase", f"--include={INCLUDES}",
-         f"--customize-hook=copy-in {package} /tmp",
-         f'--customize-hook=chroot "$1" apt-get install -y /tmp/{name}',
-         '--customize-hook=chroot "$1" dpkg --purge tavrik-server',
-         f'--customize-hook=rm "$1/tmp/{name}"',
+         *[f"--customize-hook=copy-in {package} /tmp" for package in packages],
+         f'--customize-hook=chroot "$1" apt-get install -y {inside}',
+         '--customize-hook=chroot "$1" dpkg --purge tavrik-server tavrik-client',
+         f'--customize-hook=cd "$1/tmp" && rm {" ".join(names)}',
          "bookworm", building, archive_address()],
         check=True, stdin=subprocess.DEVNULL, timeout=900)
     # mmdebstrap copies the host's name and writes the archive's address: neither stays.

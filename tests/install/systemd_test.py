@@ -27,17 +27,23 @@ UNIT = "tavrik-server"
 STATE = "/var/lib/private/tavrik-server"
 SETTINGS = "/etc/default/tavrik-server"
 PACKAGE = "/root/tavrik-server.deb"
+# The clients' package, for the client that joins from inside the container.
+CLIENT_PACKAGE = "/root/tavrik-client.deb"
 # The unit's RestartSec, and a margin for a loaded machine; every wait ends once it holds.
 RESTART_WAIT = 10 + 30
 
-def build_package(work):
+def build_packages(work):
+    """The server's package and the clients', as CPack makes them."""
     out = os.path.join(work, "package")
     subprocess.run(["cpack", "-G", "DEB", "-B", out], cwd=BUILD, check=True,
                    stdout=subprocess.DEVNULL, timeout=300)
-    debs = [name for name in os.listdir(out) if name.startswith("tavrik-server_")
-            and name.endswith(".deb")]
-    assert len(debs) == 1, debs
-    return os.path.join(out, debs[0])
+
+    def named(prefix):
+        debs = [name for name in os.listdir(out) if name.startswith(prefix)
+                and name.endswith(".deb")]
+        assert len(debs) == 1, debs
+        return os.path.join(out, debs[0])
+    return named("tavrik-server_"), named("tavrik-client_")
 
 
 def check(condition, text):
@@ -111,7 +117,7 @@ def steps(admin):
     box = admin.box
 
     def install_leaves_the_unit_disabled():
-        box.run(["apt-get", "install", "-y", PACKAGE], timeout=300)
+        box.run(["apt-get", "install", "-y", PACKAGE, CLIENT_PACKAGE], timeout=300)
         enabled = admin.systemctl("is-enabled", UNIT, check_status=False).stdout.strip()
         check(enabled == "disabled", f"is-enabled says {enabled!r}")
         check(admin.show("ActiveState") == "inactive", "the service started on install")
@@ -289,15 +295,18 @@ def main():
     work = tempfile.mkdtemp(prefix="container-", dir=BUILD)
     box = None
     try:
-        package = build_package(work)
-        depends = subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
-                                 capture_output=True, text=True).stdout.strip()
-        root, made = container.cached_root(os.path.join(BUILD, "container-root"), package,
+        packages = build_packages(work)
+        depends = "\n".join(
+            subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
+                           capture_output=True, text=True).stdout.strip()
+            for package in packages)
+        root, made = container.cached_root(os.path.join(BUILD, "container-root"), packages,
                                            depends)
         print(f"root {'made' if made else 'cached'} ({time.monotonic() - started:.1f} s)")
         copy = os.path.join(work, "root")
         subprocess.run(["cp", "-a", root, copy], check=True)
-        shutil.copy(package, os.path.join(copy, PACKAGE.lstrip("/")))
+        for package, into in zip(packages, (PACKAGE, CLIENT_PACKAGE)):
+            shutil.copy(package, os.path.join(copy, into.lstrip("/")))
         box = container.Container(copy, os.path.join(work, "nspawn.log"))
         try:
             box.boot()
