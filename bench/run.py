@@ -739,6 +739,9 @@ def inside(build, markdown, row=None):
         import desktop_session as e2e
         rows = console_rows(binary, None, cases_only=True) + burst_case_rows(e2e, binary)
         print(table(rows))
+        if markdown:
+            with open(markdown, "w") as out:
+                out.write(table(rows) + "\n")
         return 0 if all(row.cells[-1] != "NO" for row in rows) else 1
     # The short, quiet measures first, before the floods have filled the page cache.
     rows = join_rows(build) + searchip_rows(build)
