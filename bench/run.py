@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
 """Runs every benchmark in one go, on loopback only, and prints one table.
 
-    run.py BUILD_DIR [--markdown FILE]
+    run.py BUILD_DIR [--markdown FILE] [--row 8]
 
 BUILD_DIR is a release build with -DBUILD_BENCHMARKS=ON (scripts/bench makes it). Everything runs
 in a private network with loopback only (unshare -n) where the system allows one. The whole
 program is driven on a private desktop (Xvfb, openbox, trayer, xdotool) with the end-to-end
 test's own helpers; without those tools its rows are left out. Every ratio compares two figures
-measured in the same run.
+measured in the same run. --row 8 runs row 8 alone (the long-line and eight-sender bursts).
 """
 
 import contextlib
@@ -260,8 +260,9 @@ def burst_cases(prefix):
             BurstCase(f"{prefix}, {MANY_SENDERS} senders", DATAGRAM_BYTES, MANY_SENDERS)]
 
 
-def console_rows(binary, batch):
-    """The console server, output to /dev/null, under the multi-sender bursts."""
+def console_rows(binary, batch, cases_only=False):
+    """The console server, output to /dev/null, under the multi-sender bursts; only row 8's
+    when `cases_only`."""
     work = tempfile.mkdtemp(prefix="tavrik-console-")
     # Standard input stays open and empty: the console then waits for commands.
     feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 20)], stdout=subprocess.PIPE)
@@ -276,9 +277,10 @@ def console_rows(binary, batch):
         # The caption line of the start; the server is bound once the log has its first lines
         # or at the latest shortly after the log exists.
         time.sleep(0.5)
-        lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
-        _, peak = memory_now(server.pid)
-        after = settled_resident(server.pid)
+        if not cases_only:
+            lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
+            _, peak = memory_now(server.pid)
+            after = settled_resident(server.pid)
         cases = [case.measure(watch, MULTI_PORT) for case in burst_cases("Console server")]
     finally:
         server.terminate()
@@ -288,6 +290,8 @@ def console_rows(binary, batch):
     for record in loss_records(os.path.join(work, "Log1.Log")):
         progress(f"console: {record}")
     shutil.rmtree(work, ignore_errors=True)
+    if cases_only:
+        return [row for case in cases for row in case.rows("8")]
     rate = lines / seconds if seconds else 0.0
     progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
     rows = [
@@ -727,10 +731,18 @@ def table(rows):
     return "\n".join(lines)
 
 
-def inside(build, markdown):
+def inside(build, markdown, row=None):
     global BUILD
     BUILD = build
     binary = os.path.join(build, "src", "app", "tavrik-server")
+    if row == "8":
+        import desktop_session as e2e
+        rows = console_rows(binary, None, cases_only=True) + burst_case_rows(e2e, binary)
+        print(table(rows))
+        if markdown:
+            with open(markdown, "w") as out:
+                out.write(table(rows) + "\n")
+        return 0 if all(row.cells[-1] != "NO" for row in rows) else 1
     # The short, quiet measures first, before the floods have filled the page cache.
     rows = join_rows(build) + searchip_rows(build)
     rows += core_rows()
@@ -773,8 +785,16 @@ def main():
         at = args.index("--markdown")
         markdown = os.path.abspath(args[at + 1])
         del args[at:at + 2]
+    row = None
+    if "--row" in args:
+        at = args.index("--row")
+        row = args[at + 1]
+        del args[at:at + 2]
+        if row != "8":
+            print("Only row 8 runs alone.", file=sys.stderr)
+            return 2
     if len(args) == 2 and args[0] == "--inside":
-        return inside(args[1], markdown)
+        return inside(args[1], markdown, row)
     if len(args) != 1:
         print(__doc__, file=sys.stderr)
         return 2
@@ -782,8 +802,10 @@ def main():
     if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
         print("No private network (unshare -n) here: running on the host's loopback.",
               file=sys.stderr)
-        return inside(build, markdown)
+        return inside(build, markdown, row)
     argv = [sys.executable, os.path.abspath(__file__), "--inside", build]
+    if row:
+        argv += ["--row", row]
     if markdown:
         argv += ["--markdown", markdown]
     return subprocess.run(["unshare", "-n", "sh", "-c",

@@ -24,6 +24,11 @@ constexpr QStringView kError04Text = u"Error Appeared .\n\rConnection Error .";
 constexpr QStringView kError04Title = u"Error 04";
 // The longest run of handling between two looks at the socket.
 constexpr qint64 kSliceNs = 1000000;
+// A view that keeps the transcript pieces it is handed makes every piece fresh memory. A slice of
+// long lines would make a piece of a megabyte, which the allocator maps anew from the system
+// each time (page faults and clearing took a tenth of the event thread); pieces of at most
+// this many characters stay below its mapping threshold and reuse the memory of dropped ones.
+constexpr qsizetype kMostPieceCharacters = 32 * 1024;
 
 // The address and port part that every log text of a join or leave ends with.
 QString userIpAndPort(const UserEntry& entry) {
@@ -139,6 +144,9 @@ void DatagramDispatcher::handleNextArrival() {
     } else {
         onChat(Cp932::decode(bytes));
     }
+    if (m_viewKeepsPieces && m_transcript.size() >= kMostPieceCharacters) {
+        flushTranscript();
+    }
 }
 
 // The view takes the piece's text without a copy; one that keeps it leaves the next piece a
@@ -148,7 +156,8 @@ void DatagramDispatcher::flushTranscript() {
         return;
     }
     m_view.appendTranscript(m_transcript);
-    if (!m_transcript.isDetached()) {
+    m_viewKeepsPieces = !m_transcript.isDetached();
+    if (m_viewKeepsPieces) {
         const qsizetype size = m_transcript.size();
         m_transcript = QString();
         m_transcript.reserve(size);

@@ -80,6 +80,8 @@ private:
     int m_next = 0;
     // Transcript text of the handling so far, not yet given to the view.
     QString m_transcript;
+    // Whether the view kept the last piece it was handed (the window's waiting text does).
+    bool m_viewKeepsPieces = false;
     LossReport m_loss;
     LookupFailureNote m_lookupFailure;
 };

@@ -130,6 +130,25 @@ TEST_F(DispatcherTest, InformModeTwoLeavesTheWindowAlone) {
     EXPECT_EQ(view.bringForwardCount, 0);
 }
 
+// A burst of long lines goes to the view in several pieces: every line whole, in order, in the
+// transcript and the run log alike, plain ASCII and decoded text mixed.
+TEST_F(DispatcherTest, ABurstOfLongLinesReachesTheTranscriptWholeAndInOrder) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    QString expected;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) {
+        const QString line = QString::number(i) +
+                             (i % 7 == 3 ? QStringLiteral("\u3053") : QString()) +
+                             QString(1000, QLatin1Char('a' + i % 26));
+        ann.send(line, serverPort());
+        lines << line;
+        expected += line + QStringLiteral("\r\n");
+    }
+    ASSERT_TRUE(waitHandled(300));
+    EXPECT_EQ(view.transcript, expected);
+    EXPECT_EQ(logTexts(), lines);
+}
+
 // --- Joins -------------------------------------------------------------------------------------
 
 TEST_F(DispatcherTest, JoinToTheServerAloneGetsOnlyTheServerEntry) {
