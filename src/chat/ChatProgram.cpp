@@ -113,6 +113,7 @@ void ChatProgram::join(const JoinRequest& request) {
         note(tr("%1 has left .").arg(VisibleText::printable(entry.text)));
     });
     connect(&session, &ChatSession::chat, this, &ChatProgram::onChat);
+    connect(&session, &ChatSession::dropped, this, &ChatProgram::note);
     connect(&session, &ChatSession::ended, this, &ChatProgram::onEnded);
     session.start();
 }

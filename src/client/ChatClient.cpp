@@ -23,6 +23,7 @@ ChatClient::ChatClient(ClientSocket& socket, QIODevice& output, QIODevice& error
     connect(&m_session, &ChatSession::chat, this, [this](const QString& text) {
         writeLine(VisibleText::markedLine(VisibleText::printable(text)));
     });
+    connect(&m_session, &ChatSession::dropped, this, &ChatClient::note);
     connect(&m_session, &ChatSession::ended, this, &ChatClient::onEnded);
 }
 

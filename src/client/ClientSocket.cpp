@@ -5,7 +5,10 @@
 #include <QNetworkDatagram>
 #include <QTimer>
 
-ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {
+#include <utility>
+
+ClientSocket::ClientSocket(QObject* parent, qsizetype mostWaiting)
+    : QObject(parent), m_mostWaiting(mostWaiting) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &ClientSocket::readPending);
 }
 
@@ -30,11 +33,16 @@ void ClientSocket::readPending() {
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         // A peer that is gone can leave an error instead of a datagram; it carries no text.
-        if (datagram.isValid() && static_cast<qsizetype>(m_waiting.size()) < kMostWaiting) {
+        if (!datagram.isValid()) {
+            continue;
+        }
+        if (static_cast<qsizetype>(m_waiting.size()) < m_mostWaiting) {
             m_waiting.push_back(datagram.data());
+        } else {
+            ++m_dropped;
         }
     }
-    if (!m_waiting.empty() && !m_handOnScheduled) {
+    if ((!m_waiting.empty() || m_dropped > 0) && !m_handOnScheduled) {
         m_handOnScheduled = true;
         QTimer::singleShot(0, this, &ClientSocket::handOn);
     }
@@ -46,6 +54,10 @@ void ClientSocket::handOn() {
         const QByteArray bytes = std::move(m_waiting.front());
         m_waiting.pop_front();
         emit arrived(Cp932::decode(bytes));
+    }
+    if (m_dropped > 0) {
+        const qint64 count = std::exchange(m_dropped, 0);
+        emit dropped(count);
     }
     if (!m_waiting.empty() && !m_handOnScheduled) {
         m_handOnScheduled = true;

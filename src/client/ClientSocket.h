@@ -13,7 +13,14 @@
 class ClientSocket : public QObject {
     Q_OBJECT
 public:
-    explicit ClientSocket(QObject* parent = nullptr);
+    // At most kMostPerTurn datagrams are handed on between two turns of the event loop, so that a
+    // flood can not hold up the window (or the terminal); at most `mostWaiting` wait, and what
+    // comes beyond them is dropped and counted, as the kernel's own buffer drops what it can not
+    // hold.
+    static constexpr int kMostPerTurn = 256;
+    static constexpr qsizetype kMostWaiting = 4096;
+
+    explicit ClientSocket(QObject* parent = nullptr, qsizetype mostWaiting = kMostWaiting);
 
     // `port` 0 takes any free port; localPort() then gives the real one.
     Outcome bind(const QString& address, quint16 port);
@@ -25,19 +32,17 @@ public:
 signals:
     // One datagram, decoded, in the order they came.
     void arrived(const QString& text);
+    // `count` datagrams were dropped since the last time this was said, behind the ones handed
+    // on before it; said at most once a turn of the event loop.
+    void dropped(qint64 count);
 
 private:
-    // Datagrams are taken from the kernel at once, which is cheap, and handed on at most
-    // kMostPerTurn between two turns of the event loop, so that a flood can not hold up the
-    // window (or the terminal); at most kMostWaiting wait, and what comes beyond them is dropped,
-    // as the kernel's own buffer drops what it can not hold.
-    static constexpr int kMostPerTurn = 256;
-    static constexpr qsizetype kMostWaiting = 4096;
-
     void readPending();
     void handOn();
 
     QUdpSocket m_socket;
+    const qsizetype m_mostWaiting;
     std::deque<QByteArray> m_waiting;
+    qint64 m_dropped = 0;
     bool m_handOnScheduled = false;
 };

@@ -246,3 +246,29 @@ TEST(ChatClientBindTest, APortInUseEndsTheSession) {
 }
 
 }  // namespace
+
+namespace {
+
+// A flood beyond what may wait is dropped whole datagrams at a time, and counted: the client
+// says how many, behind the lines it handed on.
+TEST(ClientSocketFlood, CountsWhatItDropsBeyondTheWaitingCap) {
+    ClientSocket socket(nullptr, 3);
+    ASSERT_TRUE(socket.bind(QStringLiteral("127.0.0.2"), 0).ok());
+    QStringList arrived;
+    QList<qint64> dropped;
+    QObject::connect(&socket, &ClientSocket::arrived,
+                     [&](const QString& text) { arrived << text; });
+    QObject::connect(&socket, &ClientSocket::dropped, [&](qint64 count) {
+        dropped << count;
+        arrived << QStringLiteral("(dropped)");
+    });
+    UdpClient sender(QStringLiteral("127.0.0.3"));
+    for (int i = 1; i <= 10; ++i) {
+        sender.sendTo(QString::number(i), QStringLiteral("127.0.0.2"), socket.localPort());
+    }
+    EXPECT_TRUE(waitUntil([&] { return !dropped.isEmpty(); }));
+    EXPECT_EQ(arrived, (QStringList{"1", "2", "3", "(dropped)"}));
+    EXPECT_EQ(dropped, (QList<qint64>{7}));
+}
+
+}  // namespace

@@ -278,13 +278,15 @@ def session(binary, work_dir, desktop):
         notification) brings the window up focused, and the notification goes."""
         desktop.run("swaymsg", "workspace", workspace)
         wait_for("the window not focused", lambda: not any(w[3] for w in program_windows()))
+        # The program hears of the lost focus after sway has moved it: the icon's menu, offered
+        # once it has, says that it knows, so that the line below finds the window inactive.
+        wait_for("the icon menu offered over the inactive window",
+                 lambda: list(item.menu()) == ICON_MENU)
         ann.send(f"Ann >> over on workspace {workspace}?")
         told = wait_for("an urgent mark or a notification", lambda: our_notifications()
                         or desktop.marks(server.pid)[STARTED_CAPTION][1])
         if told is not True:
             expect("the notifications shown", [note[1] for note in told], [STARTED_CAPTION])
-        wait_for("the icon menu offered over the inactive window",
-                 lambda: list(item.menu()) == ICON_MENU)
         if by_notification:
             note = wait_for("the notification", our_notifications)[0]
             desktop.run("makoctl", "invoke", "-n", str(note[2]), "default")
