@@ -82,9 +82,12 @@ TEST_P(ChatFloodTest, TheWindowAnswersWithinASecondWhileAFloodComesIn) {
     EXPECT_LE(window().transcript().lineCount(), TranscriptView::kMostLines);
     EXPECT_GT(window().transcript().lineCount(), 1000);
     if (!GetParam().shown) {
-        // Every line but the two notes of the join, once the last batches are in.
-        EXPECT_TRUE(
-            waitUntil([&] { return program().unread() == window().transcript().lineCount() - 2; }));
+        // Every line but the notes (the two of the join, and those of datagrams dropped while
+        // too many waited), once the last batches are in.
+        EXPECT_TRUE(waitUntil([&] {
+            const int notes = 2 + int(transcript().count(QStringLiteral("datagrams were dropped")));
+            return program().unread() == window().transcript().lineCount() - notes;
+        }));
     }
 }
 
