@@ -1,6 +1,7 @@
 #include "app/StartOptions.h"
 
 #include "core/HandleName.h"
+#include "desktop/QtArguments.h"
 #include "net/LocalAddress.h"
 #include "text/DataFolder.h"
 
@@ -11,19 +12,6 @@
 namespace {
 
 using Mode = StartOptions::Mode;
-
-// Qt's own options that the desktop program passes on to QApplication: those taking a value,
-// and the flags. Anything else with a dash is a mistake, refused before a window exists.
-const QStringList kQtValueOptions = {
-    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
-    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
-    QStringLiteral("-display"),         QStringLiteral("-geometry"),
-    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
-    QStringLiteral("-qwindowtitle"),    QStringLiteral("-title"),
-    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
-    QStringLiteral("-session"),         QStringLiteral("-name")};
-const QStringList kQtFlags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
-                              QStringLiteral("-dograb"), QStringLiteral("-sync")};
 
 constexpr int kHighestPort = 65535;
 
@@ -106,12 +94,12 @@ private:
             m_options.port = value(QStringLiteral("--port"));
         } else if (isOption(argument, QStringLiteral("--address"))) {
             m_options.address = value(QStringLiteral("--address"));
-        } else if (kQtValueOptions.contains(argument)) {
+        } else if (QtArguments::takesValue(argument)) {
             m_options.qtArguments << argument;
             if (const std::optional<QString> given = value(argument)) {
                 m_options.qtArguments << *given;
             }
-        } else if (kQtFlags.contains(argument)) {
+        } else if (QtArguments::isFlag(argument)) {
             m_options.qtArguments << argument;
         } else if ((argument.startsWith('-') && !isNegativeRun(argument)) ||
                    !m_options.isSubcommand()) {

@@ -3,6 +3,7 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "desktop/QtArguments.h"
 #include "desktop/SingleInstance.h"
 #include "text/DataFolder.h"
 #include "text/TerminationSignals.h"
@@ -16,7 +17,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <vector>
 
 #include <unistd.h>
 
@@ -24,17 +24,6 @@ namespace {
 
 void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
-}
-
-// Without a display Qt would abort; say what runs without one instead. A display named by Qt's
-// own -display, or a platform chosen by -platform or QT_QPA_PLATFORM (offscreen, vnc …), is the
-// user's own choice and left to Qt.
-bool hasDisplay(const StartOptions& options) {
-    return options.qtArguments.contains(QStringLiteral("-platform")) ||
-           options.qtArguments.contains(QStringLiteral("-display")) ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
 }
 
 // The data folder of the options; the subcommands that only read never create it.
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
                    stdout);
         return 0;
     }
-    if (options.mode == StartOptions::Mode::Desktop && !hasDisplay(options)) {
+    if (options.mode == StartOptions::Mode::Desktop && !QtArguments::hasDisplay(options.qtArguments)) {
         complain(QStringLiteral(
             "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
             "  tavrik-server --console   runs the server in this terminal;\n"
@@ -105,17 +94,8 @@ int main(int argc, char** argv) {
     }
 
     // Qt sees its own options only; ours are read already.
-    QList<QByteArray> qtArguments{QByteArray(argv[0])};
-    for (const QString& argument : options.qtArguments) {
-        qtArguments << argument.toLocal8Bit();
-    }
-    std::vector<char*> qtArgv;
-    for (QByteArray& argument : qtArguments) {
-        qtArgv.push_back(argument.data());
-    }
-    qtArgv.push_back(nullptr);
-    int qtArgc = int(qtArguments.size());
-    QApplication app(qtArgc, qtArgv.data());
+    QtArguments qtArguments{QByteArray(argv[0]), options.qtArguments};
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     DesktopIdentity::apply();
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);

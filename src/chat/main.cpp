@@ -3,6 +3,7 @@
 #include "client/ClientOptions.h"
 #include "client/ExitStatus.h"
 #include "desktop/DesktopNotification.h"
+#include "desktop/QtArguments.h"
 #include "desktop/SingleInstance.h"
 #include "net/LocalAddress.h"
 #include "text/TerminationSignals.h"
@@ -25,36 +26,71 @@ QString usage() {
            ClientOptions::optionsHelp();
 }
 
+// Qt's own options, with their values, apart from the program's.
+struct SplitArguments {
+    QStringList qt;
+    QStringList own;
+};
+
+SplitArguments split(int argc, char** argv) {
+    SplitArguments split;
+    split.own << QString::fromLocal8Bit(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (QtArguments::isFlag(argument)) {
+            split.qt << argument;
+        } else if (QtArguments::takesValue(argument) && i + 1 < argc) {
+            split.qt << argument << QString::fromLocal8Bit(argv[++i]);
+        } else {
+            split.own << argument;
+        }
+    }
+    return split;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ignoreWriteFaultSignals();
-    QApplication app(argc, argv);
+    // Read before the application object: without a display Qt would abort before the help, the
+    // version or a wrong option could be told.
+    const SplitArguments arguments = split(argc, argv);
+    std::optional<JoinRequest> fromCommandLine;
+    std::optional<ClientOptions> options;
+    if (arguments.own.size() > 1) {
+        options = ClientOptions::parse(arguments.own);
+        if (options->help || options->version) {
+            std::fputs(qPrintable(options->help
+                                      ? usage()
+                                      : ClientOptions::versionText(QStringLiteral("tavrik-chat"))),
+                       stdout);
+            return ExitStatus::kDone;
+        }
+        if (!options->error.isEmpty()) {
+            std::fprintf(stderr, "tavrik-chat: %s\nSee tavrik-chat --help .\n",
+                         qPrintable(options->error));
+            return ExitStatus::kUsage;
+        }
+    }
+    if (!QtArguments::hasDisplay(arguments.qt)) {
+        std::fputs("tavrik-chat: no display to show the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set);\n  tavrik-client joins a server from a terminal.\n",
+                   stderr);
+        return ExitStatus::kFailed;
+    }
+
+    QtArguments qtArguments{QByteArray(argv[0]), arguments.qt};
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     QApplication::setApplicationName(ChatIcon::kThemeName);
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrik Chat"));
     QGuiApplication::setDesktopFileName(ChatIcon::kThemeName);
     QApplication::setWindowIcon(ChatIcon::programIcon());
     // The program lives in the tray: a hidden window or a closed dialog does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
-
-    std::optional<JoinRequest> fromCommandLine;
-    if (app.arguments().size() > 1) {
-        const ClientOptions options = ClientOptions::parse(app.arguments());
-        if (options.help || options.version) {
-            std::fputs(qPrintable(options.help
-                                      ? usage()
-                                      : ClientOptions::versionText(QStringLiteral("tavrik-chat"))),
-                       stdout);
-            return ExitStatus::kDone;
-        }
-        if (!options.error.isEmpty()) {
-            std::fprintf(stderr, "tavrik-chat: %s\nSee tavrik-chat --help .\n",
-                         qPrintable(options.error));
-            return ExitStatus::kUsage;
-        }
+    if (options) {
         fromCommandLine = JoinRequest{
-            options.serverAddress, options.serverPort, options.handle,
-            options.address.isEmpty() ? findLocalAddress() : options.address, options.port};
+            options->serverAddress, options->serverPort, options->handle,
+            options->address.isEmpty() ? findLocalAddress() : options->address, options->port};
     }
 
     // A second start brings the running window up and ends.
