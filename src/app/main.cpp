@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
                    stdout);
         return 0;
     }
-    if (options.mode == StartOptions::Mode::Desktop && !QtArguments::hasDisplay(options.qtArguments)) {
+    if (options.mode == StartOptions::Mode::Desktop &&
+        !QtArguments::hasDisplay(options.qtArguments)) {
         complain(QStringLiteral(
             "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
             "  tavrik-server --console   runs the server in this terminal;\n"

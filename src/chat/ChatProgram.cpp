@@ -5,6 +5,7 @@
 #include "chat/MemberPanel.h"
 #include "chat/MessageLine.h"
 #include "chat/TranscriptView.h"
+#include "chat/TranscriptWords.h"
 #include "client/ClientProtocol.h"
 #include "desktop/DesktopNotification.h"
 #include "text/VisibleText.h"
@@ -67,6 +68,8 @@ ChatProgram::ChatProgram(Setup setup, DesktopNotification& notification, QObject
     connect(&m_notification, &DesktopNotification::activated, this, &ChatProgram::showWindow);
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, &ChatProgram::tellUnread);
+    m_arrivalsTimer.setSingleShot(true);
+    connect(&m_arrivalsTimer, &QTimer::timeout, this, &ChatProgram::writeArrivals);
 }
 
 void ChatProgram::start(const std::optional<JoinRequest>& fromCommandLine) {
@@ -101,7 +104,10 @@ void ChatProgram::join(const JoinRequest& request) {
     connect(&session, &ChatSession::memberJoined, this, [this](const PeerEntry& entry) {
         const MemberList& members = m_session->members();
         m_window.members().addMember(entry, members.at(members.count() - 1).selected);
-        note(tr("%1 is here .").arg(VisibleText::printable(entry.text)));
+        m_arrivals << entry;
+        if (!m_arrivalsTimer.isActive()) {
+            m_arrivalsTimer.start(kArrivalsMs);
+        }
     });
     connect(&session, &ChatSession::memberNotListed, this, [this](const PeerEntry& entry) {
         note(tr("The member list is full (%1 entries): %2 is not listed .")
@@ -119,6 +125,9 @@ void ChatProgram::join(const JoinRequest& request) {
 }
 
 void ChatProgram::onJoined(const PeerEntry& server) {
+    if (const std::optional<PeerEntry> own = PeerEntry::parse(m_session->ownEntry())) {
+        m_window.members().setOwn(*own);
+    }
     m_window.members().setServer(server, m_session->members().at(0).selected);
     note(JoinWords::joined(server.text));
     m_dialog.hide();
@@ -136,6 +145,7 @@ void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
         return;
     }
     note(words);
+    m_window.members().clear();
     m_window.showEnded(words);
     if (end == ChatSession::End::ServerEnded && !m_window.isActiveWindow()) {
         notify(tr("Tavrik Chat"), words);
@@ -143,7 +153,7 @@ void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
 }
 
 void ChatProgram::onChat(const QString& text) {
-    m_window.transcript().appendLine(TranscriptView::Kind::Chat, text);
+    write(TranscriptView::Kind::Chat, text);
     if (m_window.isActiveWindow()) {
         return;
     }
@@ -178,7 +188,22 @@ void ChatProgram::markRead() {
 }
 
 void ChatProgram::note(const QString& text) {
-    m_window.transcript().appendLine(TranscriptView::Kind::Note, QStringLiteral("-- ") + text);
+    write(TranscriptView::Kind::Note, QStringLiteral("-- ") + text);
+}
+
+void ChatProgram::write(TranscriptView::Kind kind, const QString& text) {
+    writeArrivals();
+    m_window.transcript().appendLine(kind, text);
+}
+
+void ChatProgram::writeArrivals() {
+    m_arrivalsTimer.stop();
+    if (m_arrivals.isEmpty()) {
+        return;
+    }
+    const QList<PeerEntry> arrivals = std::exchange(m_arrivals, {});
+    m_window.transcript().appendLine(TranscriptView::Kind::Note,
+                                     QStringLiteral("-- ") + TranscriptWords::arrived(arrivals));
 }
 
 void ChatProgram::sendLine(const QString& text) {
@@ -186,17 +211,21 @@ void ChatProgram::sendLine(const QString& text) {
         return;
     }
     const QList<ChatSession::Delivery> deliveries = m_session->send(text);
+    QStringList reached;
     for (const ChatSession::Delivery& delivery : deliveries) {
-        const QString handle = VisibleText::printable(delivery.handle);
         if (delivery.sent.ok()) {
-            m_window.transcript().appendLine(TranscriptView::Kind::Own,
-                                             tr("To %1> %2").arg(handle, text));
+            reached << delivery.handle;
         } else {
-            note(tr("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
+            note(tr("Not sent to %1: %2")
+                     .arg(VisibleText::printable(delivery.handle), delivery.sent.reason()));
         }
     }
     if (deliveries.isEmpty()) {
         note(tr("Nobody is ticked in the member list: the line was not sent ."));
+    } else if (!reached.isEmpty()) {
+        // "Everybody": every entry listed, when there is more than the server.
+        const bool everybody = reached.size() == m_session->members().count() && reached.size() > 1;
+        write(TranscriptView::Kind::Own, TranscriptWords::sent(reached, everybody, text));
     }
 }
 

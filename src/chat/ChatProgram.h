@@ -4,8 +4,10 @@
 #include "chat/ChatWindow.h"
 #include "chat/JoinDialog.h"
 #include "chat/JoinSettings.h"
+#include "chat/TranscriptView.h"
 #include "client/ChatSession.h"
 #include "client/ClientSocket.h"
+#include "client/PeerEntry.h"
 
 #include <QObject>
 #include <QTimer>
@@ -24,6 +26,9 @@ public:
     static constexpr int kNoticeMs = 200;
     // What a notification shows of a line.
     static constexpr qsizetype kMostNoticeCharacters = 200;
+    // Members named within this time of the first make one transcript line: the roster a join
+    // brings comes as a burst of datagrams.
+    static constexpr int kArrivalsMs = 200;
 
     struct Setup {
         QString settingsFile;
@@ -57,6 +62,9 @@ private:
     void onEnded(ChatSession::End end, const QString& detail);
     void onChat(const QString& text);
     void note(const QString& text);
+    // Every transcript line goes through here, after the members that came before it.
+    void write(TranscriptView::Kind kind, const QString& text);
+    void writeArrivals();
     void sendLine(const QString& text);
     void onWindowClose();
     void markRead();
@@ -75,4 +83,6 @@ private:
     QString m_noticeSummary;
     QString m_noticeBody;
     QTimer m_noticeTimer;
+    QList<PeerEntry> m_arrivals;
+    QTimer m_arrivalsTimer;
 };

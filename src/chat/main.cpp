@@ -73,9 +73,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!QtArguments::hasDisplay(arguments.qt)) {
-        std::fputs("tavrik-chat: no display to show the window on (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set);\n  tavrik-client joins a server from a terminal.\n",
-                   stderr);
+        std::fputs(
+            "tavrik-chat: no display to show the window on (neither DISPLAY nor "
+            "WAYLAND_DISPLAY is set);\n  tavrik-client joins a server from a terminal.\n",
+            stderr);
         return ExitStatus::kFailed;
     }
 

@@ -127,9 +127,8 @@ TEST_P(WithoutDisplayTest, TheCommandLineIsAnswered) {
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), GetParam().status);
-    const QString said = QString::fromUtf8(GetParam().status == 0
-                                               ? program.readAllStandardOutput()
-                                               : program.readAllStandardError());
+    const QString said = QString::fromUtf8(GetParam().status == 0 ? program.readAllStandardOutput()
+                                                                  : program.readAllStandardError());
     EXPECT_TRUE(said.contains(GetParam().says)) << said.toStdString();
     // Nothing was sent for a join that could not be shown.
     EXPECT_EQ(receivedUntilNow(), QStringList());
@@ -138,11 +137,14 @@ TEST_P(WithoutDisplayTest, TheCommandLineIsAnswered) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, WithoutDisplayTest,
     testing::Values(
-        WithoutDisplay{"Help", {QStringLiteral("--help")}, 0,
-                       QStringLiteral("Usage: tavrik-chat")},
-        WithoutDisplay{"Version", {QStringLiteral("--version")}, 0,
+        WithoutDisplay{"Help", {QStringLiteral("--help")}, 0, QStringLiteral("Usage: tavrik-chat")},
+        WithoutDisplay{"Version",
+                       {QStringLiteral("--version")},
+                       0,
                        QStringLiteral("tavrik-chat (Tavrik Server Edition) ")},
-        WithoutDisplay{"UnknownOption", {QStringLiteral("--bogus")}, 2,
+        WithoutDisplay{"UnknownOption",
+                       {QStringLiteral("--bogus")},
+                       2,
                        QStringLiteral("See tavrik-chat --help")},
         WithoutDisplay{"WrongServer",
                        {QStringLiteral("--server"), QStringLiteral("server.lan"),
@@ -150,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                        2,
                        QStringLiteral("not a dotted IPv4 address")},
         // Qt's own options are Qt's: they make no error of ours.
-        WithoutDisplay{"QtOptionBeforeHelp",
-                       {QStringLiteral("-style"), QStringLiteral("fusion"),
-                        QStringLiteral("--help")},
-                       0,
-                       QStringLiteral("Usage: tavrik-chat")},
+        WithoutDisplay{
+            "QtOptionBeforeHelp",
+            {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")},
+            0,
+            QStringLiteral("Usage: tavrik-chat")},
         WithoutDisplay{"JoinWithoutDisplay",
                        {QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
                         QStringLiteral("--handle"), QStringLiteral("Ann")},

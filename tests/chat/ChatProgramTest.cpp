@@ -27,6 +27,10 @@ TEST_F(ChatProgramTest, JoinsThroughTheDialogAndOffersTheSameNextTime) {
     ASSERT_TRUE(waitUntil([&] { return window().members().count() == 2; }));
     EXPECT_TRUE(window().isVisible());
     EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(window().members().ownText(),
+              QStringLiteral("Ann (you, 127.0.0.2:%1)")
+                  .arg(program().session()->ownEntry().section('/', 2)));
+    EXPECT_EQ(window().members().list()->item(0)->text(), window().members().ownText());
     EXPECT_TRUE(
         window().members().rowText(0).startsWith(QStringLiteral("Bob (the server, 127.0.0.1:")));
     EXPECT_TRUE(window().members().rowText(1).startsWith(QStringLiteral("Cy (127.0.0.3:")));
@@ -128,14 +132,17 @@ TEST_F(ChatProgramTest, ChatArrivesVisiblyAndGoesToTheTickedMembers) {
     ASSERT_TRUE(m_cy.waitFor(1));
     EXPECT_EQ(m_server.received(), QStringList{QStringLiteral("From Ann >> hello")});
     EXPECT_EQ(m_cy.received(), QStringList{QStringLiteral("From Ann >> hello")});
-    EXPECT_TRUE(shows(QStringLiteral("To Bob> hello")));
-    EXPECT_TRUE(shows(QStringLiteral("To Cy> hello")));
+    // One line for the line sent, however many got it.
+    EXPECT_TRUE(shows(QStringLiteral("To everybody> hello")));
+    EXPECT_EQ(transcript().count(QStringLiteral("> hello")), 1);
     EXPECT_TRUE(window().message().edit()->text().isEmpty());
 
-    // Cy's box cleared: client to client goes only where it is ticked.
-    window().members().list()->item(1)->setCheckState(Qt::Unchecked);
+    // Cy's box cleared (the list's row 2, below your own and the server's): client to client
+    // goes only where it is ticked.
+    window().members().list()->item(2)->setCheckState(Qt::Unchecked);
     type(QStringLiteral("only Bob"));
     ASSERT_TRUE(m_server.waitFor(2));
+    EXPECT_TRUE(shows(QStringLiteral("To Bob> only Bob")));
     find<QPushButton>(window(), "none")->click();
     EXPECT_FALSE(window().members().isChecked(0));
     type(QStringLiteral("nobody"));
@@ -167,8 +174,39 @@ TEST_F(ChatProgramTest, TextTheCodePageCanNotCarryIsNamedAndNotSent) {
     EXPECT_EQ(m_server.received(), QStringList{QString::fromUtf8("From Ann >> 円で5つ")});
 }
 
+// The roster a join brings is one line, whatever its size; the members come one by one after.
+TEST_F(ChatProgramTest, TheRosterOfAJoinIsOneLine) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    answer("Server" + bob());
+    for (int member = 0; member < 12; ++member) {
+        answer(QStringLiteral("UpM%1/127.0.0.5/%2").arg(member).arg(2000 + member));
+    }
+    EXPECT_TRUE(shows(QStringLiteral(
+        "-- 12 members are here: M0, M1, M2, M3, M4, M5, M6, M7, M8, M9 and 2 more .")));
+    EXPECT_EQ(window().members().count(), 13);
+    EXPECT_FALSE(transcript().contains(QStringLiteral("is here")));
+}
+
+// Nothing listed after the session's end is true any more: the list is empty until a join.
+TEST_F(ChatProgramTest, TheListIsEmptiedWhenTheSessionEnds) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    program().leave();
+    EXPECT_EQ(window().members().list()->count(), 0);
+    EXPECT_TRUE(window().members().ownText().isEmpty());
+
+    find<QPushButton>(window(), "joinAgain")->click();
+    ASSERT_TRUE(m_server.waitFor(2));
+    answer("Server" + bob());
+    ASSERT_TRUE(waitUntil([&] { return window().members().count() == 1; }));
+    EXPECT_FALSE(window().members().ownText().isEmpty());
+    answer("Kill" + bob());
+    ASSERT_TRUE(waitUntil([&] { return window().members().list()->count() == 0; }));
+}
+
 TEST_F(ChatProgramTest, MembersThatComeAndGoHaveLinesOfTheirOwn) {
     ASSERT_NO_FATAL_FAILURE(join());
+    // The roster of the join is told: who comes after is a line of its own.
+    ASSERT_TRUE(shows("-- " + cy() + " is here ."));
     UdpClient dee(QStringLiteral("127.0.0.4"));
     answer("Up" + dee.entry(QStringLiteral("Dee")));
     EXPECT_TRUE(shows("-- " + dee.entry(QStringLiteral("Dee")) + " is here ."));

@@ -164,6 +164,7 @@ def session(binary, work_dir, desktop):
         screen = chat.screen()
         expect("the server's row", "list item\tBob (the server, 127.0.0.1:5000)" in screen, True)
         expect("Cy's row", "list item\tCy (127.0.0.3:" in screen, True)
+        expect("Ann's own row", "list item\tAnn (you, 127.0.0.2:" in screen, True)
 
         # Chat both ways: to the server and to Cy straight; from Cy straight to Ann.
         desktop.activate(window)
@@ -171,7 +172,7 @@ def session(binary, work_dir, desktop):
         desktop.key("Return")
         cy.expect("From Ann >> hello all\n")
         wait_for("Ann's line at the server", lambda: "From Ann >> hello all" in server.output())
-        chat.says("Ann's own line", "To Cy> hello all")
+        chat.says("Ann's own line", "To everybody> hello all")
         cy.type("hi Ann")
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
         chat.says("the newest line announced", "Newest line: ")
