@@ -11,6 +11,7 @@
 #include "text/VisibleText.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -70,6 +71,12 @@ ChatProgram::ChatProgram(Setup setup, DesktopNotification& notification, QObject
     connect(&m_noticeTimer, &QTimer::timeout, this, &ChatProgram::tellUnread);
     m_arrivalsTimer.setSingleShot(true);
     connect(&m_arrivalsTimer, &QTimer::timeout, this, &ChatProgram::writeArrivals);
+    m_historyTimer.setSingleShot(true);
+    connect(&m_historyTimer, &QTimer::timeout, this, &ChatProgram::saveHistory);
+}
+
+ChatProgram::~ChatProgram() {
+    saveHistory();
 }
 
 void ChatProgram::start(const std::optional<JoinRequest>& fromCommandLine) {
@@ -90,6 +97,14 @@ void ChatProgram::join(const JoinRequest& request) {
     m_dialog.raise();
     m_window.members().clear();
 
+    saveHistory();
+    m_history.reset();
+    m_historyFailureTold = false;
+    if (!m_setup.historyFolder.isEmpty()) {
+        m_history = std::make_unique<ChatHistory>(m_setup.historyFolder, request.serverAddress,
+                                                  request.serverPort);
+        m_historyLoaded = m_history->load();
+    }
     m_session.reset();
     m_socket = std::make_unique<ClientSocket>();
     m_session = std::make_unique<ChatSession>(
@@ -129,6 +144,7 @@ void ChatProgram::onJoined(const PeerEntry& server) {
         m_window.members().setOwn(*own);
     }
     m_window.members().setServer(server, m_session->members().at(0).selected);
+    showHistory();
     note(JoinWords::joined(server.text));
     m_dialog.hide();
     m_tray.setJoined(true);
@@ -145,6 +161,7 @@ void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
         return;
     }
     note(words);
+    saveHistory();
     m_window.members().clear();
     m_window.showEnded(words);
     if (end == ChatSession::End::ServerEnded && !m_window.isActiveWindow()) {
@@ -193,7 +210,62 @@ void ChatProgram::note(const QString& text) {
 
 void ChatProgram::write(TranscriptView::Kind kind, const QString& text) {
     writeArrivals();
+    show(kind, text);
+}
+
+// The line in the transcript and in the history, as it is shown.
+void ChatProgram::show(TranscriptView::Kind kind, const QString& text) {
     m_window.transcript().appendLine(kind, text);
+    if (!m_history) {
+        return;
+    }
+    m_history->add(QDateTime::currentDateTime(),
+                   kind == TranscriptView::Kind::Chat ? VisibleText::markedLine(text) : text);
+    if (!m_historyTimer.isActive()) {
+        m_historyTimer.start(kHistorySaveMs);
+    }
+}
+
+// The newest part of the history, below a line that says until when it goes; the lines keep
+// their own dates and times.
+void ChatProgram::showHistory() {
+    if (!m_history) {
+        return;
+    }
+    if (!m_historyLoaded.ok()) {
+        note(tr("The history of this server (%1) could not be read: %2 . It starts anew.")
+                 .arg(m_history->path(), m_historyLoaded.reason()));
+        m_historyLoaded = Outcome::success();
+        return;
+    }
+    const std::deque<ChatHistory::Line>& lines = m_history->lines();
+    if (lines.empty()) {
+        return;
+    }
+    const auto shown =
+        std::min<qsizetype>(static_cast<qsizetype>(lines.size()), kShownHistoryLines);
+    m_window.transcript().appendLine(
+        TranscriptView::Kind::Note,
+        QStringLiteral("-- ") +
+            tr("Earlier with this server, until %1 (the newest %n lines):", nullptr, int(shown))
+                .arg(QLocale().toString(lines.back().time, QLocale::ShortFormat)));
+    for (auto line = lines.end() - shown; line != lines.end(); ++line) {
+        m_window.transcript().appendLine(
+            TranscriptView::Kind::History, line->text,
+            line->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")));
+    }
+}
+
+void ChatProgram::saveHistory() {
+    m_historyTimer.stop();
+    if (!m_history) {
+        return;
+    }
+    const Outcome saved = m_history->save();
+    if (!saved.ok() && !m_historyFailureTold) {
+        m_historyFailureTold = true;
+        note(tr("The history can not be kept in %1: %2 .").arg(m_history->path(), saved.reason()));
+    }
 }
 
 void ChatProgram::writeArrivals() {
@@ -202,8 +274,7 @@ void ChatProgram::writeArrivals() {
         return;
     }
     const QList<PeerEntry> arrivals = std::exchange(m_arrivals, {});
-    m_window.transcript().appendLine(TranscriptView::Kind::Note,
-                                     QStringLiteral("-- ") + TranscriptWords::arrived(arrivals));
+    show(TranscriptView::Kind::Note, QStringLiteral("-- ") + TranscriptWords::arrived(arrivals));
 }
 
 void ChatProgram::sendLine(const QString& text) {

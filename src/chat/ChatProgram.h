@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chat/ChatHistory.h"
 #include "chat/ChatTray.h"
 #include "chat/ChatWindow.h"
 #include "chat/JoinDialog.h"
@@ -34,9 +35,16 @@ public:
         QString settingsFile;
         QStringList ownAddresses;
         int answerWaitMs = ChatSession::kAnswerWaitMs;
+        // Where each server's history is kept; empty: none is.
+        QString historyFolder;
     };
+    // The newest lines of the history shown at a join.
+    static constexpr int kShownHistoryLines = 50;
+    // The history is written at most this often while lines come.
+    static constexpr int kHistorySaveMs = 1000;
 
     ChatProgram(Setup setup, DesktopNotification& notification, QObject* parent = nullptr);
+    ~ChatProgram() override;
 
     // The dialog with what was used last; a request from the command line joins at once.
     void start(const std::optional<JoinRequest>& fromCommandLine = std::nullopt);
@@ -65,6 +73,9 @@ private:
     // Every transcript line goes through here, after the members that came before it.
     void write(TranscriptView::Kind kind, const QString& text);
     void writeArrivals();
+    void show(TranscriptView::Kind kind, const QString& text);
+    void showHistory();
+    void saveHistory();
     void sendLine(const QString& text);
     void onWindowClose();
     void markRead();
@@ -85,4 +96,8 @@ private:
     QTimer m_noticeTimer;
     QList<PeerEntry> m_arrivals;
     QTimer m_arrivalsTimer;
+    std::unique_ptr<ChatHistory> m_history;
+    Outcome m_historyLoaded = Outcome::success();
+    bool m_historyFailureTold = false;
+    QTimer m_historyTimer;
 };

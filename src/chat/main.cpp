@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     if (fromCommandLine && !ownAddresses.contains(fromCommandLine->ownAddress)) {
         ownAddresses.prepend(fromCommandLine->ownAddress);
     }
-    ChatProgram program({JoinSettings::defaultFile(), ownAddresses}, notification);
+    ChatProgram program({JoinSettings::defaultFile(), ownAddresses, ChatSession::kAnswerWaitMs,
+                         ChatHistory::defaultFolder()},
+                        notification);
     // exit(), not quit(): quit() first asks each window to close, and the chat window, which
     // closes into the tray, would refuse.
     QObject::connect(
