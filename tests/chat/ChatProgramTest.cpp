@@ -3,6 +3,8 @@
 #include "RowName.h"
 #include "chat/JoinSettings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProgressBar>
 #include <QSignalSpy>
 
@@ -275,6 +277,43 @@ TEST_F(ChatProgramTest, ClosingTheWindowWithoutATrayQuitsAndLeaves) {
     EXPECT_EQ(finished.size(), 1);
     ASSERT_TRUE(m_server.waitFor(1));
     EXPECT_TRUE(m_server.received().at(0).startsWith(QStringLiteral("EndByteAnn/")));
+}
+
+// The next run with the same server shows what was said, below a line that says until when.
+TEST_F(ChatProgramTest, TheNextJoinShowsTheHistoryOfThisServer) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    m_cy.sendTo(QStringLiteral("From Cy >> before the restart"), QStringLiteral("127.0.0.2"),
+                port());
+    ASSERT_TRUE(shows(QStringLiteral("From Cy >> before the restart")));
+    program().quit();
+    m_program.reset();
+    ASSERT_TRUE(m_server.waitFor(1));
+    m_server.clear();
+
+    makeProgram();
+    ASSERT_NO_FATAL_FAILURE(join());
+    ASSERT_TRUE(shows(QStringLiteral("-- Joined the server ") + bob()));
+    const QString shown = transcript();
+    const qsizetype header = shown.indexOf(QStringLiteral("-- Earlier with this server, until "));
+    ASSERT_GE(header, 0) << shown.toStdString();
+    const qsizetype earlier = shown.indexOf(QStringLiteral("From Cy >> before the restart"));
+    EXPECT_GT(earlier, header);
+    // The line keeps its date.
+    EXPECT_EQ(shown.mid(earlier - 20, 2), QStringLiteral("20"));
+    EXPECT_GT(shown.lastIndexOf(QStringLiteral("-- Joined the server ")), earlier);
+}
+
+TEST_F(ChatProgramTest, ACorruptHistoryIsSaidAndTheJoinGoesOn) {
+    ASSERT_TRUE(QDir().mkpath(historyFolder()));
+    QFile spoiled(QDir(historyFolder())
+                      .filePath(QStringLiteral("127.0.0.1-%1.history").arg(m_server.port())));
+    ASSERT_TRUE(spoiled.open(QIODevice::WriteOnly));
+    spoiled.write("\xff\xfe garbage\n");
+    spoiled.close();
+    ASSERT_NO_FATAL_FAILURE(join());
+    EXPECT_TRUE(shows(QStringLiteral("could not be read: it is not UTF-8 text . It starts anew.")));
+    type(QStringLiteral("still here"));
+    EXPECT_TRUE(shows(QStringLiteral("To everybody> still here")));
 }
 
 }  // namespace
