@@ -62,6 +62,8 @@ ChatProgram::ChatProgram(Setup setup, DesktopNotification& notification, QObject
         m_session->members().setSelected(rows, checked);
         m_window.members().setAllChecked(checked);
     });
+    m_window.addMenus(
+        {m_tray.leaveOrJoinAction(), m_tray.doNotDisturbAction(), m_tray.quitAction()});
     connect(&m_tray, &ChatTray::showRequested, this, [this] { showWindow(); });
     connect(&m_tray, &ChatTray::leaveRequested, this, &ChatProgram::leave);
     connect(&m_tray, &ChatTray::joinRequested, this, [this] { join(m_request); });
