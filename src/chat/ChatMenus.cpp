@@ -27,7 +27,7 @@ void addView(QMenu& menu, const ChatMenus::ViewActions& view) {
 }  // namespace
 
 ChatMenus::ChatMenus(QMainWindow& window, const ChatActions& chat, const ViewActions& view)
-    : QObject(&window), m_window(window) {
+    : QObject(&window), m_window(window), m_popup(new QMenu(&window)) {
     QMenu* chatMenu = window.menuBar()->addMenu(tr("&Chat"));
     chatMenu->setObjectName(QStringLiteral("chatMenu"));
     addChat(*chatMenu, chat);
@@ -38,20 +38,23 @@ ChatMenus::ChatMenus(QMainWindow& window, const ChatActions& chat, const ViewAct
     window.addActions({chat.leaveOrJoin, chat.doNotDisturb, chat.quit, view.showTranscript,
                        view.showMembers, view.find});
 
-    m_popup.setObjectName(QStringLiteral("keyboardMenu"));
-    m_popup.setAccessibleName(tr("Chat"));
-    addChat(m_popup, chat);
-    m_popup.addSeparator();
-    addView(m_popup, view);
+    m_popup->setObjectName(QStringLiteral("keyboardMenu"));
+    m_popup->setAccessibleName(tr("Chat"));
+    addChat(*m_popup, chat);
+    m_popup->addSeparator();
+    addView(*m_popup, view);
     window.installEventFilter(this);
+    // Not in the menus themselves, where the keys are the menu's own.
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        control->installEventFilter(this);
+        if (qobject_cast<QMenu*>(control) == nullptr) {
+            control->installEventFilter(this);
+        }
     }
 }
 
 void ChatMenus::popupFromKeyboard() {
     QWidget* at = m_window.focusWidget() != nullptr ? m_window.focusWidget() : &m_window;
-    m_popup.popup(at->mapToGlobal(at->rect().center()));
+    m_popup->popup(at->mapToGlobal(at->rect().center()));
 }
 
 // The Menu key also comes as a context menu request of the keyboard (on X11, after the key):

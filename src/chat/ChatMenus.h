@@ -28,12 +28,13 @@ public:
 
     // The pop-up menu at the focused control.
     void popupFromKeyboard();
-    QMenu& popupMenu() { return m_popup; }
+    QMenu& popupMenu() { return *m_popup; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QMainWindow& m_window;
-    QMenu m_popup;
+    // The window's child: a popup needs a parent window to open on, on Wayland.
+    QMenu* m_popup;
 };

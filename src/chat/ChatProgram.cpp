@@ -241,9 +241,10 @@ void ChatProgram::showHistory() {
         return;
     }
     const std::deque<ChatHistory::Line>& lines = m_history->lines();
-    if (lines.empty()) {
+    if (lines.empty() || m_historiesShown.contains(m_history->path())) {
         return;
     }
+    m_historiesShown.insert(m_history->path());
     const auto shown =
         std::min<qsizetype>(static_cast<qsizetype>(lines.size()), kShownHistoryLines);
     m_window.transcript().appendLine(

@@ -11,6 +11,7 @@
 #include "client/PeerEntry.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -99,5 +100,7 @@ private:
     std::unique_ptr<ChatHistory> m_history;
     Outcome m_historyLoaded = Outcome::success();
     bool m_historyFailureTold = false;
+    // The histories shown in this run: a join again shows nothing twice.
+    QSet<QString> m_historiesShown;
     QTimer m_historyTimer;
 };

@@ -301,6 +301,15 @@ TEST_F(ChatProgramTest, TheNextJoinShowsTheHistoryOfThisServer) {
     // The line keeps its date.
     EXPECT_EQ(shown.mid(earlier - 20, 2), QStringLiteral("20"));
     EXPECT_GT(shown.lastIndexOf(QStringLiteral("-- Joined the server ")), earlier);
+
+    // Joined again in the same run: what is on the screen is not shown twice.
+    program().leave();
+    find<QPushButton>(window(), "joinAgain")->click();
+    ASSERT_TRUE(m_server.waitFor(2));
+    answer("Server" + bob());
+    // Once in the history shown, once for each join of this run.
+    ASSERT_TRUE(waitUntil([&] { return transcript().count(QStringLiteral("-- Joined")) == 3; }));
+    EXPECT_EQ(transcript().count(QStringLiteral("-- Earlier with this server")), 1);
 }
 
 TEST_F(ChatProgramTest, ACorruptHistoryIsSaidAndTheJoinGoesOn) {
