@@ -6,6 +6,7 @@
 #include "desktop/QtArguments.h"
 #include "desktop/SingleInstance.h"
 #include "net/LocalAddress.h"
+#include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 
@@ -16,7 +17,8 @@
 namespace {
 
 QString usage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "main",
                "Usage: tavrik-chat [--server ADDRESS[:PORT] --handle NAME [--port N] [--address "
                "A]]\n"
                "       tavrik-chat --help | --version\n"
@@ -48,46 +50,20 @@ SplitArguments split(int argc, char** argv) {
     return split;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ignoreWriteFaultSignals();
-    // Read before the application object: without a display Qt would abort before the help, the
-    // version or a wrong option could be told.
-    const SplitArguments arguments = split(argc, argv);
-    std::optional<JoinRequest> fromCommandLine;
-    std::optional<ClientOptions> options;
-    if (arguments.own.size() > 1) {
-        options = ClientOptions::parse(arguments.own);
-        if (options->help || options->version) {
-            std::fputs(qPrintable(options->help
-                                      ? usage()
-                                      : ClientOptions::versionText(QStringLiteral("tavrik-chat"))),
-                       stdout);
-            return ExitStatus::kDone;
-        }
-        if (!options->error.isEmpty()) {
-            std::fprintf(stderr, "tavrik-chat: %s\nSee tavrik-chat --help .\n",
-                         qPrintable(options->error));
-            return ExitStatus::kUsage;
-        }
-    }
-    if (!QtArguments::hasDisplay(arguments.qt)) {
-        std::fputs(
-            "tavrik-chat: no display to show the window on (neither DISPLAY nor "
-            "WAYLAND_DISPLAY is set);\n  tavrik-client joins a server from a terminal.\n",
-            stderr);
-        return ExitStatus::kFailed;
-    }
-
-    QtArguments qtArguments{QByteArray(argv[0]), arguments.qt};
+// The window, the tray and the session: the application object first, then the translation.
+int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>& options,
+               char* program) {
+    QtArguments qtArguments{QByteArray(program), qtOptions};
     QApplication app(qtArguments.argc(), qtArguments.argv());
+    const ProgramTranslation translation(ProgramTranslation::kClient);
     QApplication::setApplicationName(ChatIcon::kThemeName);
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrik Chat"));
     QGuiApplication::setDesktopFileName(ChatIcon::kThemeName);
     QApplication::setWindowIcon(ChatIcon::programIcon());
     // The program lives in the tray: a hidden window or a closed dialog does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    std::optional<JoinRequest> fromCommandLine;
     if (options) {
         fromCommandLine = JoinRequest{
             options->serverAddress, options->serverPort, options->handle,
@@ -100,8 +76,8 @@ int main(int argc, char** argv) {
         return ExitStatus::kDone;
     }
 
-    DesktopNotification notification(
-        {QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName, QStringLiteral("Show")});
+    DesktopNotification notification({QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName,
+                                      QCoreApplication::translate("main", "Show")});
     QStringList ownAddresses = hostIPv4Addresses();
     if (fromCommandLine && !ownAddresses.contains(fromCommandLine->ownAddress)) {
         ownAddresses.prepend(fromCommandLine->ownAddress);
@@ -122,4 +98,46 @@ int main(int argc, char** argv) {
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &program, &ChatProgram::leave);
     program.start(fromCommandLine);
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
+    // Read before any application object: without a display the widget one would abort before
+    // the help, the version or a mistake could be told. Only the core one says those.
+    const SplitArguments arguments = split(argc, argv);
+    std::optional<ClientOptions> options;
+    if (arguments.own.size() > 1) {
+        options = ClientOptions::parse(arguments.own);
+    }
+    const bool starts =
+        !options || (options->error.isEmpty() && !options->help && !options->version);
+    if (starts && QtArguments::hasDisplay(arguments.qt)) {
+        return runDesktop(arguments.qt, options, argv[0]);
+    }
+
+    QCoreApplication app(argc, argv);
+    const ProgramTranslation translation(ProgramTranslation::kClient);
+    if (options && (options->help || options->version)) {
+        std::fputs(
+            qPrintable(options->help ? usage()
+                                     : ClientOptions::versionText(QStringLiteral("tavrik-chat"))),
+            stdout);
+        return ExitStatus::kDone;
+    }
+    if (options && !options->error.isEmpty()) {
+        // Read again with the translation in place: the mistake in the user's language.
+        std::fputs(qPrintable(QCoreApplication::translate(
+                                  "main", "tavrik-chat: %1\nSee tavrik-chat --help .\n")
+                                  .arg(ClientOptions::parse(arguments.own).error)),
+                   stderr);
+        return ExitStatus::kUsage;
+    }
+    std::fputs(qPrintable(QCoreApplication::translate(
+                   "main",
+                   "tavrik-chat: no display to show the window on (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set);\n  tavrik-client joins a server from a terminal.\n")),
+               stderr);
+    return ExitStatus::kFailed;
 }
