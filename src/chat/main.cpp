@@ -52,8 +52,8 @@ SplitArguments split(int argc, char** argv) {
 
 // The window, the tray and the session: the application object first, then the translation.
 int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>& options,
-               char* program) {
-    QtArguments qtArguments{QByteArray(program), qtOptions};
+               char* programName) {
+    QtArguments qtArguments{QByteArray(programName), qtOptions};
     QApplication app(qtArguments.argc(), qtArguments.argv());
     const ProgramTranslation translation(ProgramTranslation::kClient);
     QApplication::setApplicationName(ChatIcon::kThemeName);
