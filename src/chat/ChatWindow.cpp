@@ -77,7 +77,12 @@ ChatWindow::ChatWindow(QWidget* parent)
     setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("all")),
                 m_members->findChild<QPushButton*>(QStringLiteral("none")));
     setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("none")), m_transcript);
-    setTabOrder(m_transcript, m_message->edit());
+    // The find bar, while it is open, between the transcript and the input line.
+    setTabOrder(m_transcript, m_findBar->edit());
+    setTabOrder(m_findBar->edit(), m_findBar->findChild<QPushButton*>(QStringLiteral("findNext")));
+    setTabOrder(m_findBar->findChild<QPushButton*>(QStringLiteral("findNext")),
+                m_findBar->findChild<QPushButton*>(QStringLiteral("findClose")));
+    setTabOrder(m_findBar->findChild<QPushButton*>(QStringLiteral("findClose")), m_message->edit());
     setTabOrder(m_message->edit(), m_message->findChild<QPushButton*>(QStringLiteral("send")));
     resize(760, 480);
     showEnded({});

@@ -136,7 +136,10 @@ TEST_F(ChatKeyboardTest, CtrlFFindsTextRoundTheTranscriptAndEscapeCloses) {
     QTest::keyClick(bar.edit(), Qt::Key_Return);
     EXPECT_EQ(bar.statusText(), QStringLiteral("Not found"));
 
-    QTest::keyClick(bar.edit(), Qt::Key_Escape);
+    // In the tab order while it is open; Escape closes it from any of its controls.
+    QTest::keyClick(bar.edit(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), bar.findChild<QPushButton*>(QStringLiteral("findNext")));
+    QTest::keyClick(focused(), Qt::Key_Escape);
     EXPECT_FALSE(bar.isVisible());
     EXPECT_EQ(focused(), &window().transcript());
 }

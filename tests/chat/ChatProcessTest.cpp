@@ -23,6 +23,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.path());
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         program.process.setProcessEnvironment(environment);
         program.process.start(QStringLiteral(TAVRIK_CHAT_BINARY), arguments);
@@ -121,6 +122,7 @@ TEST_P(WithoutDisplayTest, TheCommandLineIsAnswered) {
     }
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.path());
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(TAVRIK_CHAT_BINARY), GetParam().arguments);
