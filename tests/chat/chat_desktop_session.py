@@ -179,6 +179,23 @@ def session(binary, work_dir, desktop):
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
         chat.says("the newest line announced", "Newest line: ")
 
+        # The keyboard's ways: the Menu key opens the window's actions where the focus is, Ctrl+F
+        # the find bar, which Escape closes.
+        shown = set(desktop.program_windows())
+        desktop.key("Menu")
+        wait_for("the keyboard's menu", lambda: set(desktop.program_windows()) - shown)
+        desktop.key("Escape")
+        wait_for("the menu closed", lambda: set(desktop.program_windows()) == shown)
+        desktop.key("ctrl+f")
+        chat.says("the find bar", "\tFind in the transcript\tshowing")
+        desktop.type("nowhere")
+        desktop.key("Return")
+        chat.says("the search", "Not found: nowhere")
+        desktop.key("Escape")
+        wait_for("the find bar closed",
+                 lambda: "\tFind in the transcript\tshowing" not in chat.screen())
+        desktop.key("alt+e")
+
         # Members that come and go.
         dee = ClientProgram("Dee", "127.0.0.3")
         clients.append(dee)
