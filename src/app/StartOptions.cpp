@@ -4,6 +4,7 @@
 #include "net/LocalAddress.h"
 #include "text/DataFolder.h"
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 
 #include <limits>
@@ -81,9 +82,10 @@ public:
 
 private:
     bool ok() const { return m_options.error.isEmpty(); }
-    void fail(const QString& error) {
+    void fail(const QString& error, const QString& option = QString()) {
         if (ok()) {
             m_options.error = error;
+            m_options.errorOption = option;
         }
     }
 
@@ -194,11 +196,12 @@ private:
             fail(QStringLiteral("--serve needs --handle NAME and --port N"));
         }
         if (server && m_options.handle && !HandleName::isAllowed(*m_options.handle)) {
-            fail(HandleName::refusal(*m_options.handle));
+            fail(HandleName::refusal(*m_options.handle), QStringLiteral("--handle"));
         }
         // A service's entry would begin with "/", and nobody is there to see it.
         if (mode == Mode::Serve && m_options.handle && m_options.handle->isEmpty()) {
-            fail(QStringLiteral("--serve needs a handle name, and --handle \"\" is empty"));
+            fail(QStringLiteral("--serve needs a handle name, and --handle \"\" is empty"),
+                 QStringLiteral("--handle"));
         }
         if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
             fail(QStringLiteral("%1 needs an ADDRESS").arg(modeName(mode)));
@@ -224,7 +227,8 @@ private:
         if (!number || port.toInt() > kHighestPort) {
             fail(QStringLiteral("--port takes a number from 0 to %1, not %2")
                      .arg(kHighestPort)
-                     .arg(port));
+                     .arg(port),
+                 QStringLiteral("--port"));
         }
     }
 
@@ -234,11 +238,13 @@ private:
         }
         const QString& address = *m_options.address;
         if (!isCanonicalIPv4(address)) {
-            fail(QStringLiteral("--address takes a dotted IPv4 address, not %1").arg(address));
+            fail(QStringLiteral("--address takes a dotted IPv4 address, not %1").arg(address),
+                 QStringLiteral("--address"));
         } else if (!isEntryAddress(address)) {
             fail(QStringLiteral("--address %1 is not an address of this host (one of 127.0.0.0/8 "
                                 "or of its interfaces)")
-                     .arg(address));
+                     .arg(address),
+                 QStringLiteral("--address"));
         }
     }
 
@@ -302,6 +308,21 @@ QString StartOptions::usage() {
 QString StartOptions::versionText() {
     return QStringLiteral("tavrik-server (Tavrik Server Edition) %1\n")
         .arg(QStringLiteral(TAVRIK_VERSION));
+}
+
+QString StartOptions::errorForSettings(const QString& settingsFile) const {
+    if (errorOption.isEmpty()) {
+        return error;
+    }
+    // --port is TAVRIK_PORT, and so on, as the unit passes them.
+    const QString variable = QStringLiteral("TAVRIK_") + errorOption.mid(2).toUpper();
+    const QString named = QCoreApplication::translate("StartOptions", "%1 (%2 in %3)")
+                              .arg(errorOption, variable, settingsFile);
+    const qsizetype at = error.indexOf(errorOption);
+    if (at < 0) {
+        return QCoreApplication::translate("StartOptions", "%1: %2").arg(named, error);
+    }
+    return QString(error).replace(at, errorOption.size(), named);
 }
 
 QString dataHomePath() {

@@ -3,7 +3,9 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "console/JournalStream.h"
 #include "desktop/SingleInstance.h"
+#include "readiness/ServiceReadiness.h"
 #include "text/DataFolder.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
@@ -24,6 +26,25 @@ namespace {
 
 void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
+}
+
+// A service that does not start: the journal keeps its reason as an error, and the status line
+// says it too.
+int failService(int status, const QString& text) {
+    const QByteArray line = "tavrik-server: " + text.toLocal8Bit() + '\n';
+    const QByteArray lines = JournalStream::isJournal(STDERR_FILENO)
+                                 ? JournalStream::withPriority(line, JournalStream::kError)
+                                 : line;
+    std::fputs(lines.constData(), stderr);
+    ServiceReadiness().failed(status, text);
+    return status;
+}
+
+// The settings file of a service that its unit started: a bad setting is told in its words,
+// and --help, which the administrator does not run, is not named.
+QString unitSettings(const StartOptions& options) {
+    return options.mode == StartOptions::Mode::Serve ? qEnvironmentVariable("TAVRIK_SETTINGS")
+                                                     : QString();
 }
 
 // Without a display Qt would abort; say what runs without one instead. A display named by Qt's
@@ -62,6 +83,10 @@ int main(int argc, char** argv) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
     const StartOptions options = StartOptions::parse(arguments);
+    if (const QString settings = unitSettings(options);
+        !options.error.isEmpty() && !settings.isEmpty()) {
+        return failService(StartOptions::kExitUsage, options.errorForSettings(settings));
+    }
     if (!options.error.isEmpty()) {
         complain(options.error);
         std::fputs("Try 'tavrik-server --help' for the options.\n", stderr);
@@ -80,6 +105,9 @@ int main(int argc, char** argv) {
         return StartOptions::kExitFailure;
     }
     const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok() && options.mode == StartOptions::Mode::Serve) {
+        return failService(StartOptions::kExitFailure, entered.reason());
+    }
     if (!entered.ok()) {
         complain(entered.reason());
         return StartOptions::kExitFailure;

@@ -14,6 +14,10 @@ void ConsoleServerView::appendTranscript(const QString& text) {
     m_lines.transcript(text);
 }
 
+void ConsoleServerView::appendFaultNote(const QString& text) {
+    m_lines.fault(text);
+}
+
 void ConsoleServerView::setCaption(const QString& text) {
     m_caption = text;
     m_lines.caption(text);

@@ -29,6 +29,7 @@ public:
     QString messageText() const override { return m_message; }
     void clearMessage() override { m_message.clear(); }
     void appendTranscript(const QString& text) override;
+    void appendFaultNote(const QString& text) override;
     QString caption() const override { return m_caption; }
     void setCaption(const QString& text) override;
     void setStartedState() override;
