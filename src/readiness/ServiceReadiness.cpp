@@ -18,8 +18,8 @@ QString statusText(const QString& address, int port) {
 QString stoppedText(int signalNumber) {
     const char* name = signalNumber > 0 ? sigabbrev_np(signalNumber) : nullptr;
     if (name == nullptr) {
-        return QCoreApplication::translate(
-            "ServiceReadiness", "Stopped: every member was told, the run log is closed");
+        return QCoreApplication::translate("ServiceReadiness",
+                                           "Stopped: every member was told, the run log is closed");
     }
     return QCoreApplication::translate(
                "ServiceReadiness", "Stopped by SIG%1: every member was told, the run log is closed")
