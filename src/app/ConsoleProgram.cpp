@@ -34,6 +34,7 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
     m_errors.open(QIODevice::WriteOnly);
     if (m_service) {
         if (JournalStream::isJournal(STDOUT_FILENO)) {
+            m_output.markPriorities();
             m_frontEnd.markJournalPriorities();
         }
         m_errorsToJournal = JournalStream::isJournal(STDERR_FILENO);
