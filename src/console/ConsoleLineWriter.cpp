@@ -96,6 +96,10 @@ void ConsoleLineWriter::caption(const QString& text) {
 }
 
 void ConsoleLineWriter::box(const QString& text, const QString& title) {
+    put(linesOf(text, m_info + boxPrefix(title)));
+}
+
+void ConsoleLineWriter::notice(const QString& text, const QString& title) {
     put(linesOf(text, m_warning + boxPrefix(title)));
 }
 

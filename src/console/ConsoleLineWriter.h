@@ -20,7 +20,7 @@ public:
     static QString boxPrefix(const QString& title);
 
     // Every line from now on begins with its priority for the journal (JournalStream): the
-    // boxes and the notes of a fault as warnings, the rest as information.
+    // notices and the notes of a fault as warnings, the rest as information.
     void markPriorities();
 
     void transcript(const QString& text);
@@ -29,6 +29,9 @@ public:
     void fault(const QString& text);
     void caption(const QString& text);
     void box(const QString& text, const QString& title);
+    // A box that arriving datagrams raise ("Error 04", "Caution", a failed write of the run log):
+    // a fault the server runs on after.
+    void notice(const QString& text, const QString& title);
     void note(const QString& text);
     // Lines as they are, or each behind `prefix`.
     void write(const QString& text, const QString& prefix = QString());

@@ -382,6 +382,8 @@ class ServiceTest(unittest.TestCase):
                         lines)
         errors = [line for line in lines if "Error 04" in line]
         self.assertTrue(errors and all(line.startswith("<4>") for line in errors), lines)
+        # The start is no fault.
+        self.assertIn("<6>[Server Start] This Server Starts .", lines)
 
         holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         holder.bind(("0.0.0.0", port))
