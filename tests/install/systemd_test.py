@@ -3,7 +3,8 @@
 
 A Debian 12 container (systemd-nspawn --boot, loopback only) gets the package built from BUILD
 installed with apt; then the service is started, broken, restarted, killed, upgraded, rebooted,
-removed and purged, and a client joins it from 127.0.0.2. The steps run in order on one
+removed, installed again and purged, and a client joins it from 127.0.0.2; last, the unit of an
+install under the prefix /usr/local is started. The steps run in order on one
 container and each says what it found; a failed step does not stop the ones after it.
 
 Needs root; skipped (status 77) where this machine cannot boot a container, saying why.
@@ -29,6 +30,8 @@ SETTINGS = "/etc/default/tavrik-server"
 PACKAGE = "/root/tavrik-server.deb"
 # The clients' package, for the client that joins from inside the container.
 CLIENT_PACKAGE = "/root/tavrik-client.deb"
+# The server as `cmake --install --prefix /usr/local` puts it, staged here inside the container.
+USR_LOCAL = "/root/usr-local"
 # The unit's RestartSec, and a margin for a loaded machine; every wait ends once it holds.
 RESTART_WAIT = 10 + 30
 
@@ -44,6 +47,16 @@ def build_packages(work):
         assert len(debs) == 1, debs
         return os.path.join(out, debs[0])
     return named("tavrik-server_"), named("tavrik-client_")
+
+
+def stage_usr_local(work):
+    """The server's part of the build installed for the prefix /usr/local, in a folder of its
+    own (DESTDIR)."""
+    tree = os.path.join(work, "usr-local")
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr/local", "--component",
+                    "server"], env=dict(os.environ, DESTDIR=tree), check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    return tree
 
 
 def check(condition, text):
@@ -295,6 +308,18 @@ def steps(admin):
             check(box.run(["test", "-e", path], check=False).returncode != 0,
                   f"{path} is left after the purge")
 
+    def usr_local_install_starts():
+        # Its unit comes before the package's in systemd's search path; the package is gone.
+        box.shell(f"cp -a {USR_LOCAL}/. / && systemctl daemon-reload")
+        files = admin.show("EnvironmentFiles")
+        check(files.startswith("/usr/local/etc/default/tavrik-server "), f"reads {files!r}")
+        admin.systemctl("start", UNIT)
+        program = box.run(["readlink", f"/proc/{admin.main_pid()}/exe"]).stdout.strip()
+        check(program == "/usr/local/bin/tavrik-server", f"the service runs {program!r}")
+        status_text = admin.show("StatusText")
+        check(status_text.startswith("Listening on UDP port 5000"), f"status text {status_text!r}")
+        admin.systemctl("stop", UNIT)
+
     return [install_leaves_the_unit_disabled, start_is_ready_and_a_client_chats,
             bad_setting_fails_the_start_without_restarts, handle_with_a_slash_fails_the_start,
             port_in_use_fails_the_start_and_the_restart_brings_it_up,
@@ -303,7 +328,7 @@ def steps(admin):
             upgrade_restarts_the_running_service_on_the_new_program,
             reboot_keeps_the_counter_and_the_list,
             remove_stops_the_service_and_masks_it, install_after_remove_comes_back_as_it_was,
-            purge_removes_the_state]
+            purge_removes_the_state, usr_local_install_starts]
 
 
 def run_steps(admin):
@@ -340,6 +365,7 @@ def main():
     box = None
     try:
         packages = build_packages(work)
+        usr_local = stage_usr_local(work)
         depends = "\n".join(
             subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
                            capture_output=True, text=True).stdout.strip()
@@ -351,6 +377,7 @@ def main():
         subprocess.run(["cp", "-a", root, copy], check=True)
         for package, into in zip(packages, (PACKAGE, CLIENT_PACKAGE)):
             shutil.copy(package, os.path.join(copy, into.lstrip("/")))
+        shutil.copytree(usr_local, os.path.join(copy, USR_LOCAL.lstrip("/")), symlinks=True)
         box = container.Container(copy, os.path.join(work, "nspawn.log"))
         try:
             box.boot()
