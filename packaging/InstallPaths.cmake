@@ -14,6 +14,13 @@ else()
     set(TAVRIK_ETC "${TAVRIK_PREFIX}/etc")
 endif()
 set(TAVRIK_SETTINGS "${TAVRIK_ETC}/default/tavrik-server")
+# The sandbox hides the home folders: a program installed in one (--prefix ~/.local) gets that
+# one file back, read-only, on an empty home, where the service's own user can reach it.
+if(TAVRIK_PROGRAM MATCHES "^(/home|/root|/run/user)/")
+    set(TAVRIK_PROTECT_HOME "ProtectHome=tmpfs\nBindReadOnlyPaths=${TAVRIK_PROGRAM}")
+else()
+    set(TAVRIK_PROTECT_HOME "ProtectHome=yes")
+endif()
 if(TAVRIK_UNIT_OUTPUT)
     configure_file("${TAVRIK_UNIT_TEMPLATE}" "${TAVRIK_UNIT_OUTPUT}" @ONLY)
 endif()

@@ -3,8 +3,8 @@
 
 A Debian 12 container (systemd-nspawn --boot, loopback only) gets the package built from BUILD
 installed with apt; then the service is started, broken, restarted, killed, upgraded, rebooted,
-removed, installed again and purged, and a client joins it from 127.0.0.2; last, the unit of an
-install under the prefix /usr/local is started. The steps run in order on one
+removed, installed again and purged, and a client joins it from 127.0.0.2; last, the units of
+installs under the prefixes /usr/local and ~/.local are started. The steps run in order on one
 container and each says what it found; a failed step does not stop the ones after it.
 
 Needs root; skipped (status 77) where this machine cannot boot a container, saying why.
@@ -30,8 +30,9 @@ SETTINGS = "/etc/default/tavrik-server"
 PACKAGE = "/root/tavrik-server.deb"
 # The clients' package, for the client that joins from inside the container.
 CLIENT_PACKAGE = "/root/tavrik-client.deb"
-# The server as `cmake --install --prefix /usr/local` puts it, staged here inside the container.
-USR_LOCAL = "/root/usr-local"
+# The server as `cmake --install --prefix PREFIX` puts it, staged in these folders inside the
+# container: under /usr/local, and in root's home folder.
+STAGED = {"/usr/local": "/root/staged-usr-local", "/root/.local": "/root/staged-home"}
 # The unit's RestartSec, and a margin for a loaded machine; every wait ends once it holds.
 RESTART_WAIT = 10 + 30
 
@@ -49,14 +50,11 @@ def build_packages(work):
     return named("tavrik-server_"), named("tavrik-client_")
 
 
-def stage_usr_local(work):
-    """The server's part of the build installed for the prefix /usr/local, in a folder of its
-    own (DESTDIR)."""
-    tree = os.path.join(work, "usr-local")
-    subprocess.run(["cmake", "--install", BUILD, "--prefix", "/usr/local", "--component",
-                    "server"], env=dict(os.environ, DESTDIR=tree), check=True,
-                   stdout=subprocess.DEVNULL, timeout=300)
-    return tree
+def stage_install(prefix, tree):
+    """The server's part of the build installed for `prefix`, in the folder `tree` (DESTDIR)."""
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component", "server"],
+                   env=dict(os.environ, DESTDIR=tree), check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
 
 
 def check(condition, text):
@@ -308,17 +306,27 @@ def steps(admin):
             check(box.run(["test", "-e", path], check=False).returncode != 0,
                   f"{path} is left after the purge")
 
-    def usr_local_install_starts():
-        # Its unit comes before the package's in systemd's search path; the package is gone.
-        box.shell(f"cp -a {USR_LOCAL}/. / && systemctl daemon-reload")
+    def starts_installed_under(prefix, link):
+        box.shell(f"cp -a {STAGED[prefix]}/. /")
+        if link:
+            admin.systemctl("link", f"{prefix}/lib/systemd/system/{UNIT}.service")
+        admin.systemctl("daemon-reload")
         files = admin.show("EnvironmentFiles")
-        check(files.startswith("/usr/local/etc/default/tavrik-server "), f"reads {files!r}")
+        check(files.startswith(f"{prefix}/etc/default/tavrik-server "), f"reads {files!r}")
         admin.systemctl("start", UNIT)
         program = box.run(["readlink", f"/proc/{admin.main_pid()}/exe"]).stdout.strip()
-        check(program == "/usr/local/bin/tavrik-server", f"the service runs {program!r}")
+        check(program == f"{prefix}/bin/tavrik-server", f"the service runs {program!r}")
         status_text = admin.show("StatusText")
         check(status_text.startswith("Listening on UDP port 5000"), f"status text {status_text!r}")
         admin.systemctl("stop", UNIT)
+
+    def usr_local_install_starts():
+        # Its unit comes before the package's in systemd's search path; the package is gone.
+        starts_installed_under("/usr/local", link=False)
+
+    def home_install_starts():
+        # Linked by hand; the sandbox hides the home folders but for the program.
+        starts_installed_under("/root/.local", link=True)
 
     return [install_leaves_the_unit_disabled, start_is_ready_and_a_client_chats,
             bad_setting_fails_the_start_without_restarts, handle_with_a_slash_fails_the_start,
@@ -328,7 +336,7 @@ def steps(admin):
             upgrade_restarts_the_running_service_on_the_new_program,
             reboot_keeps_the_counter_and_the_list,
             remove_stops_the_service_and_masks_it, install_after_remove_comes_back_as_it_was,
-            purge_removes_the_state, usr_local_install_starts]
+            purge_removes_the_state, usr_local_install_starts, home_install_starts]
 
 
 def run_steps(admin):
@@ -365,7 +373,6 @@ def main():
     box = None
     try:
         packages = build_packages(work)
-        usr_local = stage_usr_local(work)
         depends = "\n".join(
             subprocess.run(["dpkg-deb", "-f", package, "Depends"], check=True,
                            capture_output=True, text=True).stdout.strip()
@@ -377,7 +384,8 @@ def main():
         subprocess.run(["cp", "-a", root, copy], check=True)
         for package, into in zip(packages, (PACKAGE, CLIENT_PACKAGE)):
             shutil.copy(package, os.path.join(copy, into.lstrip("/")))
-        shutil.copytree(usr_local, os.path.join(copy, USR_LOCAL.lstrip("/")), symlinks=True)
+        for prefix, staged in STAGED.items():
+            stage_install(prefix, os.path.join(copy, staged.lstrip("/")))
         box = container.Container(copy, os.path.join(work, "nspawn.log"))
         try:
             box.boot()
