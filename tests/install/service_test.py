@@ -274,19 +274,23 @@ class ServiceTest(unittest.TestCase):
         port = int(self.service.variables["TAVRIK_PORT"])
         notify = NotifySocket(self.work.name)
         try:
-            self.service.notify_socket = notify.path
-            self.service.start()
-            self.service.expect("This Server Starts .\n")
-            self.assertEqual(
-                notify.receive(),
-                f"READY=1\nSTATUS=Listening on UDP port {port}; "
-                f"the server's own entry is 127.0.0.1/{port}")
-            self.service.process.send_signal(signal.SIGTERM)
-            status, errors = self.service.finish()
-            self.assertEqual(status, 0, errors)
-            self.assertEqual(notify.pending(), [
-                "STOPPING=1\nSTATUS=Stopped by SIGTERM: every member was told, the run log is "
-                "closed"])
+            # The status line names the signal that stopped the service.
+            for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+                with self.subTest(signal=name):
+                    self.service.output = b""
+                    self.service.notify_socket = notify.path
+                    self.service.start()
+                    self.service.expect("This Server Starts .\n")
+                    self.assertEqual(
+                        notify.receive(),
+                        f"READY=1\nSTATUS=Listening on UDP port {port}; "
+                        f"the server's own entry is 127.0.0.1/{port}")
+                    self.service.process.send_signal(getattr(signal, name))
+                    status, errors = self.service.finish()
+                    self.assertEqual(status, 0, errors)
+                    self.assertEqual(notify.pending(), [
+                        f"STOPPING=1\nSTATUS=Stopped by {name}: every member was told, the run "
+                        "log is closed"])
         finally:
             notify.close()
 
