@@ -1,6 +1,7 @@
 #include "console/ConsoleLineWriter.h"
 
 #include "console/ConsoleInput.h"
+#include "text/CodePoints.h"
 #include "text/ConsoleText.h"
 
 #include <cstring>
@@ -129,10 +130,10 @@ void ConsoleLineWriter::put(const QByteArray& lines) {
 }
 
 QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QString& box) {
-    if (text.size() <= limit) {
+    if (CodePoints::count(text) <= limit) {
         return text;
     }
-    const QString cut = text.left(limit);
+    const QString cut = CodePoints::left(text, limit);
     note(QStringLiteral("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
     return cut;
 }

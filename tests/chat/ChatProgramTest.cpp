@@ -154,7 +154,8 @@ TEST_F(ChatProgramTest, TextTheCodePageCanNotCarryIsNamedAndNotSent) {
     ASSERT_NO_FATAL_FAILURE(join());
     MessageLine& line = window().message();
     line.edit()->setText(QString::fromUtf8("price 5€ 😀"));
-    EXPECT_TRUE(line.problemText().contains(QString::fromUtf8("€😀")));
+    EXPECT_TRUE(line.problemText().contains(QString::fromUtf8("€ (U+20AC), 😀 (U+1F600)")))
+        << line.problemText().toStdString();
     EXPECT_FALSE(find<QPushButton>(window(), "send")->isEnabled());
     QTest::keyClick(line.edit(), Qt::Key_Return);
     EXPECT_EQ(line.edit()->text(), QString::fromUtf8("price 5€ 😀"));

@@ -189,7 +189,7 @@ TEST_F(ConsoleFrontEndTest, HandleWithASlashIsAskedForAgain) {
     type(QStringLiteral("A/B"));
     EXPECT_TRUE(
         expect(QStringLiteral("-- The handle name A/B holds a \"/\" : a handle name may not, "
-                              "since the clients read the server's entry "
+                              "since every program reads an entry "
                               "Handle/Address/Port at its first \"/\" .\nHandle Name: ")));
     type(QString());
     EXPECT_TRUE(expect(QStringLiteral("Server Port: ")));
