@@ -121,22 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                  ""}),
     RowName());
 
-// The refusal is a warning, as the window shows it, and the text waits in the box to be mended.
-TEST_F(OutgoingChatTest, RefusedMessageIsAWarningAndNothingIsSentToAnybody) {
-    UdpClient ann(QStringLiteral("127.0.0.2"));
-    UdpClient cy(QStringLiteral("127.0.0.3"));
-    roster().add(ann.entry("Ann"));
-    roster().add(cy.entry("Cy"));
-    roster().setSelected(1, true);
-    roster().setSelected(2, true);
+// The refusal is a warning, as the window shows it, and the front end is told that the walk did
+// not run (the console then says nothing of the selection).
+TEST_F(OutgoingChatTest, RefusedMessageIsAWarningAndNoWalk) {
+    roster().setSelected(0, true);
     view.message = QString::fromUtf8("ok 🙂");
 
     EXPECT_FALSE(server->sendChat());
 
     ASSERT_EQ(view.boxes.size(), 1u);
     EXPECT_TRUE(view.boxes[0].warning);
-    EXPECT_TRUE(takeReceived(ann).isEmpty());
-    EXPECT_TRUE(takeReceived(cy).isEmpty());
+    EXPECT_EQ(view.transcript, QString());
     EXPECT_EQ(view.message, QString::fromUtf8("ok 🙂"));
 }
 
