@@ -2,6 +2,7 @@
 
 #include "text/HandleName.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -9,6 +10,9 @@
 
 // What the command line asks for; `error` is empty when it makes sense.
 struct ClientOptions {
+    Q_DECLARE_TR_FUNCTIONS(ClientOptions)
+
+public:
     // The server's handle box.
     static constexpr qsizetype kHandleLimit = HandleName::kLimit;
     // The server has no port of its own; this is the one the examples use.
