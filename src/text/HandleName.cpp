@@ -37,9 +37,8 @@ QString refusal(const QString& handle, Empty empty) {
         return QCoreApplication::translate(
                    "HandleName",
                    "The handle name %1 has %2 characters : a handle name has at most %3 .")
-            .arg(handle)
-            .arg(length)
-            .arg(kLimit);
+            // One pass, so that a "%2" in the handle stays as it is.
+            .arg(handle, QString::number(length), QString::number(kLimit));
     }
     if (isBlank(handle)) {
         return QCoreApplication::translate(
@@ -56,10 +55,6 @@ QString refusal(const QString& handle, Empty empty) {
             .arg(handle, missing);
     }
     return {};
-}
-
-bool isAllowed(const QString& handle, Empty empty) {
-    return refusal(handle, empty).isEmpty();
 }
 
 }  // namespace HandleName

@@ -17,6 +17,5 @@ enum class Empty { Refused, Allowed };
 
 // Empty when `handle` may be used; else why not, naming the handle and the rule it breaks.
 QString refusal(const QString& handle, Empty empty = Empty::Refused);
-bool isAllowed(const QString& handle, Empty empty = Empty::Refused);
 
 }  // namespace HandleName

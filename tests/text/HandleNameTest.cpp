@@ -21,11 +21,9 @@ TEST_P(HandleNameTest, AllowsOrNamesTheRuleItBreaks) {
     const QString refusal = HandleName::refusal(row.handle, row.empty);
     if (row.rule.isEmpty()) {
         EXPECT_EQ(refusal, QString());
-        EXPECT_TRUE(HandleName::isAllowed(row.handle, row.empty));
         return;
     }
     EXPECT_TRUE(refusal.contains(row.rule)) << refusal.toStdString();
-    EXPECT_FALSE(HandleName::isAllowed(row.handle, row.empty));
     if (!row.handle.trimmed().isEmpty()) {
         EXPECT_TRUE(refusal.contains(row.handle)) << "names the handle: " << refusal.toStdString();
     }
@@ -48,6 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
         HandleRow{"Slash", QStringLiteral("A/B"), kAllowed, QStringLiteral("\"/\"")},
         HandleRow{"ElevenCharacters", QStringLiteral("Abcdefghijk"), kRefused,
                   QStringLiteral("11 characters")},
+        HandleRow{"PercentSignsStayAsTheyAre", QStringLiteral("%1%2%3%4%5%6"), kRefused,
+                  QStringLiteral("%1%2%3%4%5%6 has 12 characters : a handle name has at most 10")},
         HandleRow{"TenCharactersOneOutsideTheBmpIsStillTooMuchForTheCodePage",
                   QString::fromUtf8("𠮷野家のお弁当です"), kRefused, QStringLiteral("U+20BB7")},
         HandleRow{"SpacesOnly", QStringLiteral("   "), kAllowed, QStringLiteral("only spaces")},
