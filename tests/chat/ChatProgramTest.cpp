@@ -232,7 +232,8 @@ TEST_F(ChatProgramTest, FullWidthAddressesAndPortJoinAsTheAsciiOnes) {
     QCoreApplication::sendEvent(portEdit, &commit);
     EXPECT_EQ(find<QSpinBox>(dialog(), "serverPort")->value(), m_server.port());
     find<QLineEdit>(dialog(), "handle")->setText(QStringLiteral("Ann"));
-    find<QComboBox>(dialog(), "ownAddress")->setCurrentText(QString::fromUtf8("１２７．０．０．２　"));
+    find<QComboBox>(dialog(), "ownAddress")
+        ->setCurrentText(QString::fromUtf8("１２７．０．０．２　"));
     find<QPushButton>(dialog(), "join")->click();
     ASSERT_TRUE(m_server.waitFor(1));
     EXPECT_TRUE(m_server.received().at(0).startsWith(QStringLiteral("StartByteAnn/127.0.0.2/")))

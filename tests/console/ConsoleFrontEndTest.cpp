@@ -270,9 +270,10 @@ TEST_F(ConsoleFrontEndTest, TextTheCodePageCanNotCarryIsNotSent) {
     join(ann, QStringLiteral("Ann"));
     type(QStringLiteral("/select 1"));
     type(QString::fromUtf8("5€ 😀"));
-    EXPECT_TRUE(expect(QString::fromUtf8("[Send String] Code page 932, in which chat goes out, "
-                                         "lacks € (U+20AC), 😀 (U+1F600) : the line is not sent "
-                                         ".\n")));
+    EXPECT_TRUE(
+        expect(QString::fromUtf8("[Send String] Code page 932, in which chat goes out, "
+                                 "lacks € (U+20AC), 😀 (U+1F600) : the line is not sent "
+                                 ".\n")));
     type(QString::fromUtf8("〜5時"));
     EXPECT_TRUE(expect(QString::fromUtf8("To Ann> ～5時\n")));
     EXPECT_EQ(takeReceived(ann), QStringList{QString::fromUtf8("From Bob >> ～5時")});
