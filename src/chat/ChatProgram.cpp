@@ -284,9 +284,13 @@ void ChatProgram::sendLine(const QString& text) {
     if (!m_session || m_session->phase() != ChatSession::Phase::Joined) {
         return;
     }
-    const QList<ChatSession::Delivery> deliveries = m_session->send(text);
+    const ChatSession::Sent sent = m_session->send(text);
+    if (!sent.refusal.isEmpty()) {
+        note(sent.refusal);
+        return;
+    }
     QStringList reached;
-    for (const ChatSession::Delivery& delivery : deliveries) {
+    for (const ChatSession::Delivery& delivery : sent.deliveries) {
         if (delivery.sent.ok()) {
             reached << delivery.handle;
         } else {
@@ -294,12 +298,12 @@ void ChatProgram::sendLine(const QString& text) {
                      .arg(VisibleText::printable(delivery.handle), delivery.sent.reason()));
         }
     }
-    if (deliveries.isEmpty()) {
+    if (sent.deliveries.isEmpty()) {
         note(tr("Nobody is ticked in the member list: the line was not sent ."));
     } else if (!reached.isEmpty()) {
         // "Everybody": every entry listed, when there is more than the server.
         const bool everybody = reached.size() == m_session->members().count() && reached.size() > 1;
-        write(TranscriptView::Kind::Own, TranscriptWords::sent(reached, everybody, text));
+        write(TranscriptView::Kind::Own, TranscriptWords::sent(reached, everybody, sent.text));
     }
 }
 
