@@ -14,7 +14,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QWindow>
 
 ChatWindow::ChatWindow(QWidget* parent)
     : QMainWindow(parent),
@@ -100,19 +99,6 @@ void ChatWindow::showEnded(const QString& words) {
 
 QString ChatWindow::bannerText() const {
     return m_banner->isHidden() ? QString() : m_banner->text();
-}
-
-void ChatWindow::raiseWindow(const QString& activationToken) {
-    if (!activationToken.isEmpty()) {
-        // Qt's Wayland platform takes the token from here when the window asks for activation.
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-    }
-    if (isMinimized()) {
-        showNormal();
-    }
-    show();
-    raise();
-    activateWindow();
 }
 
 void ChatWindow::closeEvent(QCloseEvent* event) {

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         &program, &ChatProgram::finished, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &program,
-                     [&program] { program.showWindow(); });
+                     &ChatProgram::showWindow);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &program, &ChatProgram::quit);
     // The end of the desktop session, and any other way out of the event loop.
