@@ -10,12 +10,12 @@
 #include <QWidget>
 
 Form1View::Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes,
-                     ProgramEnding& ending)
+                     ProgramEnding& ending, WindowActivation& activation)
     : m_window(window),
       m_controls(controls),
       m_boxes(boxes),
       m_ending(ending),
-      m_attention(window) {
+      m_attention(window, activation) {
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
 }
@@ -69,12 +69,15 @@ void Form1View::bringForward() {
     if (m_window.isVisible() && m_window.isActiveWindow()) {
         return;
     }
-    if (!m_window.isVisible()) {
-        // Shown in the state it has: a window hidden to the tray comes back minimised (and the
-        // icon still leads back from there).
+    const bool hidden = !m_window.isVisible();
+    if (hidden) {
+        // A window hidden to the tray comes back minimised (and the icon still leads back from
+        // there), however it was hidden: the window manager's answer to hiding a window it had
+        // minimised resets the state Qt keeps, so it is asked for afresh.
+        m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
         m_window.show();
     }
-    m_attention.request();
+    m_attention.request(hidden);
 }
 
 void Form1View::showInformation(const QString& text, const QString& title) {
