@@ -5,6 +5,7 @@
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/WindowBoxes.h"
+#include "ui/WindowFocus.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -72,10 +73,8 @@ void Form1View::bringForward() {
     const bool hidden = !m_window.isVisible();
     if (hidden) {
         // A window hidden to the tray comes back minimised (and the icon still leads back from
-        // there), however it was hidden: the window manager's answer to hiding a window it had
-        // minimised resets the state Qt keeps, so it is asked for afresh.
-        m_window.setWindowState(m_window.windowState() | Qt::WindowMinimized);
-        m_window.show();
+        // there), however it was hidden.
+        WindowFocus::showMinimised(m_window);
     }
     m_attention.request(hidden);
 }

@@ -8,7 +8,11 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -51,7 +55,43 @@ std::optional<xcb_window_t> activeX11Window(xcb_connection_t* connection, xcb_wi
     return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
 }
 
+// ICCCM's WM_HINTS: flags, input, initial_state, …; the flag that initial_state counts, and the
+// state of a window mapped minimised.
+constexpr std::uint32_t kStateHint = 1U << 1;
+constexpr std::uint32_t kIconicState = 3;
+constexpr std::uint32_t kHintsWords = 9;
+
+// Marks the next mapping of an unmapped X11 window as minimised.
+void markIconic(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_get_property_cookie_t cookie = xcb_get_property(
+        connection, 0, window, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 0, kHintsWords);
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+        xcb_get_property_reply(connection, cookie, nullptr), &std::free);
+    std::array<std::uint32_t, kHintsWords> hints{};
+    if (reply && reply->format == 32) {
+        const auto words = std::min<std::size_t>(
+            kHintsWords, static_cast<std::size_t>(xcb_get_property_value_length(reply.get())) / 4);
+        std::memcpy(hints.data(), xcb_get_property_value(reply.get()), words * 4);
+    }
+    hints[0] |= kStateHint;
+    hints[2] = kIconicState;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_HINTS,
+                        XCB_ATOM_WM_HINTS, 32, kHintsWords, hints.data());
+}
+
 }  // namespace
+
+// Qt hands a state to the window manager only as it changes, and a window that the window manager
+// minimised itself before it was hidden is minimised for Qt already: its next mapping would be a
+// normal one, focused. On X11 it is marked afresh; elsewhere Qt's request is all there is.
+void showMinimised(QWidget& window) {
+    window.setWindowState(window.windowState() | Qt::WindowMinimized);
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 != nullptr && window.windowHandle() != nullptr && window.windowHandle()->handle()) {
+        markIconic(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    }
+    window.show();
+}
 
 bool programInFront() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();

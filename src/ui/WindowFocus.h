@@ -22,6 +22,9 @@ bool cannotTellMinimised();
 // GNOME's Xwayland); on Wayland the compositor's keyboard focus, which is what Qt follows there.
 bool programInFront();
 
+// Shows a hidden window minimised, however it came to be hidden.
+void showMinimised(QWidget& window);
+
 // Visible, normal, raised and asked for the focus. Where the window's state cannot be told (see
 // above) and no token from the person's own action comes with the request, a window on the
 // screen that is not active is mapped afresh: the compositor then puts it up as a new window,

@@ -6,8 +6,9 @@ notification area (trayer). The operator opens the window from the tray icon, st
 clients on loopback join, are refused, chat and leave, the operator sends to a selected member,
 hides the window and brings it back from the icon many times over, and closes it. Then the bytes
 each client received and the run log's lines are checked. Further runs edit the admission list in
-the settings window (also minimised from its title bar), end on a termination signal, and start at
-every scale (1, 1.25, 1.5 and 2, by Qt's factor and by the desktop's font resolution).
+the settings window (also minimised from its title bar), end on a termination signal, hide the
+window in each of three ways for a chat line to bring it back, and start at every scale (1, 1.25,
+1.5 and 2, by Qt's factor and by the desktop's font resolution).
 
     desktop_session.py BINARY      run the session (exit 77 when no network namespace is allowed)
 """
@@ -234,14 +235,16 @@ class Desktop(Session):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         f"^{self.program}$").split()
 
-    def choose_from_menu(self, item, pointing, chosen):
+    def choose_from_menu(self, item, pointing, chosen, row=0, rows=1):
         """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the
-        menu's first item; gives what `chosen` gives once it took."""
+        menu's item `row` of `rows` (by default the first); gives what `chosen` gives once it
+        took."""
         shown = set(self.program_windows())
         self.run("xdotool", *pointing, "click", "3")
         menu = wait_for("the menu", lambda: set(self.program_windows()) - shown)
-        left, top, width, _ = self.geometry(int(min(menu)))
-        self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10), "click", "1")
+        left, top, width, height = self.geometry(int(min(menu)))
+        y = top + 10 if rows == 1 else top + height * (2 * row + 1) // (2 * rows)
+        self.run("xdotool", "mousemove", str(left + width // 2), str(y), "click", "1")
         return wait_for(item, chosen)
 
     def geometry(self, window):
@@ -575,6 +578,58 @@ def termination_session(binary, work_dir, desktop):
     ])
 
 
+# However the window went to the tray, inform mode 1 brings it back the same way, in a fifth run.
+
+def hide_routes_session(binary, work_dir, desktop):
+    """Hidden by Ctrl+Q, by the icon menu's Hide over the window minimised from its title bar, and
+    by the same Hide over the window a chat line brought back minimised: each time the next line
+    brings it back minimised (in the taskbar's state; trayer is none) and leaves the focus where
+    it was, and the icon's double-click brings it up normal and focused."""
+    # Another program holds the focus while the lines come.
+    desktop.start("xlogo", ["xlogo", "-geometry", "100x100+0+0"])
+    other = wait_for("the other program's window", lambda: desktop.visible_window("xlogo"))
+    server = desktop.start("tavrik-server-5", [binary], cwd=work_dir)
+    icon = desktop.tray_icon()
+    window = start_server(desktop, icon)
+    ann = Client("Ann", "127.0.0.2")
+    ann.send("StartByte" + ann.entry)
+    ann.wait_for(1)
+
+    def hide_from_menu():
+        desktop.choose_from_menu("the window hidden by Hide",
+                                 ["mousemove", str(icon[0]), str(icon[1])],
+                                 lambda: desktop.wm_state(window) == "Withdrawn", row=2, rows=4)
+
+    def minimised_then_hidden():
+        desktop.run("xdotool", "windowminimize", str(window))
+        wait_for("the window minimised", lambda: desktop.wm_state(window) == "Iconic")
+        hide_from_menu()
+
+    def brought_back_then_hidden():
+        desktop.key("ctrl+q")
+        wait_for("the window hidden", lambda: desktop.wm_state(window) == "Withdrawn")
+        ann.send("Ann >> bringing it back")
+        wait_for("the window back minimised", lambda: desktop.wm_state(window) == "Iconic")
+        hide_from_menu()
+
+    routes = [("Ctrl+Q", lambda: desktop.key("ctrl+q")),
+              ("Hide over the minimised window", minimised_then_hidden),
+              ("Hide over the window a line brought back", brought_back_then_hidden)]
+    for route, hide in routes:
+        hide()
+        wait_for(f"the window hidden ({route})", lambda: desktop.wm_state(window) == "Withdrawn")
+        desktop.activate(other)
+        ann.send(f"Ann >> after {route}")
+        wait_for(f"the window back minimised ({route})",
+                 lambda: desktop.wm_state(window) == "Iconic")
+        expect(f"the active window after the line ({route})", desktop.active_window(), other)
+        desktop.double_click(icon)
+        wait_for(f"the window up ({route})", lambda: desktop.wm_state(window) == "Normal")
+        wait_for(f"the window active ({route})", lambda: desktop.active_window() == window)
+    desktop.run("wmctrl", "-i", "-c", hex(window))
+    expect_end(server, "when the fifth run's window was closed")
+
+
 # Starts at every scale, each on a desktop of its own.
 
 # (scale, how it is set, the screen): Qt's own factor, or the font resolution the desktop sets
@@ -633,6 +688,7 @@ def all_sessions(binary, work_dir, desktop):
     session(binary, work_dir, desktop)
     admission_edit_session(binary, work_dir, desktop)
     termination_session(binary, work_dir, desktop)
+    hide_routes_session(binary, work_dir, desktop)
     scale_sessions(binary, work_dir, desktop)
 
 
