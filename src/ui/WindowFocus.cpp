@@ -79,6 +79,14 @@ void markIconic(xcb_connection_t* connection, xcb_window_t window) {
                         XCB_ATOM_WM_HINTS, 32, kHintsWords, hints.data());
 }
 
+// The X11 connection of the xcb platform; null on any other (the offscreen one may offer the
+// interface without a connection).
+xcb_connection_t* x11Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const bool xcb = QGuiApplication::platformName() == QStringLiteral("xcb");
+    return xcb && x11 != nullptr ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 // Qt hands a state to the window manager only as it changes, and a window that the window manager
@@ -86,19 +94,19 @@ void markIconic(xcb_connection_t* connection, xcb_window_t window) {
 // normal one, focused. On X11 it is marked afresh; elsewhere Qt's request is all there is.
 void showMinimised(QWidget& window) {
     window.setWindowState(window.windowState() | Qt::WindowMinimized);
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 != nullptr && window.windowHandle() != nullptr && window.windowHandle()->handle()) {
-        markIconic(x11->connection(), static_cast<xcb_window_t>(window.winId()));
+    xcb_connection_t* connection = x11Connection();
+    if (connection != nullptr && window.windowHandle() != nullptr &&
+        window.windowHandle()->handle() != nullptr) {
+        markIconic(connection, static_cast<xcb_window_t>(window.winId()));
     }
     window.show();
 }
 
 bool programInFront() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) {
         return QGuiApplication::focusWindow() != nullptr;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
     const std::optional<xcb_window_t> active = activeX11Window(connection, screen->root);
     if (!active) {
