@@ -76,8 +76,8 @@ bool WindowActivation::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_waiting && event->type() == QEvent::Expose && m_waiting->isExposed()) {
         m_waiting->removeEventFilter(this);
         QTimer::singleShot(0, this, [this, window = m_waiting, token = m_waitingToken] {
-            if (window != nullptr && window->isVisible()) {
-                activateShown(*window, token);
+            if (window != nullptr && window->isVisible() && !window->isActive()) {
+                activate(*window, token);
             }
         });
         m_waiting = nullptr;
