@@ -109,14 +109,6 @@
         <translation>--handle NAME を指定してください</translation>
     </message>
     <message>
-        <source>the handle &quot;%1&quot; is longer than %2 characters</source>
-        <translation>ハンドル名「%1」が %2 文字を超えています</translation>
-    </message>
-    <message>
-        <source>the handle &quot;%1&quot; holds a &quot;/&quot;</source>
-        <translation>ハンドル名「%1」に「/」が含まれています</translation>
-    </message>
-    <message>
         <source>unknown argument %1</source>
         <translation>不明な引数です: %1</translation>
     </message>
@@ -175,6 +167,36 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
 終了ステータス: %1 退出した（/quit、入力の終わり、INT、TERM、HUP）またはサーバーが終了した;
   %2 参加を断られた、サーバーの応答がない、またはソケットの失敗; %3 コマンドラインの誤り。
 </translation>
+    </message>
+</context>
+<context>
+    <name>Cp932</name>
+    <message>
+        <source>Code page 932, in which chat goes out, lacks %1 : the line is not sent .</source>
+        <translation>チャットが使う文字コード（コードページ 932）には %1 がありません。この行は送信しません。</translation>
+    </message>
+</context>
+<context>
+    <name>HandleName</name>
+    <message>
+        <source>A handle name has 1 to %1 characters, and this one is empty .</source>
+        <translation>ハンドル名は 1 から %1 文字です。このハンドル名は空です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds a &quot;/&quot; : a handle name may not, since every program reads an entry Handle/Address/Port at its first &quot;/&quot; .</source>
+        <translation>ハンドル名 %1 に「/」が含まれています。どのプログラムもエントリー Handle/Address/Port を最初の「/」で区切るため、ハンドル名には使えません。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 has %2 characters : a handle name has at most %3 .</source>
+        <translation>ハンドル名 %1 は %2 文字です。ハンドル名は %3 文字までです。</translation>
+    </message>
+    <message>
+        <source>The handle name &quot;%1&quot; is only spaces : a handle name needs a character that shows .</source>
+        <translation>ハンドル名「%1」は空白だけです。ハンドル名には目に見える文字が必要です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds %2 : code page 932, in which the handle goes on the wire, lacks them .</source>
+        <translation>ハンドル名 %1 に %2 が含まれています。ハンドル名を送る文字コード（コードページ 932）にはこれらの文字がありません。</translation>
     </message>
 </context>
 <context>
@@ -355,10 +377,6 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
     <message>
         <source>Send</source>
         <translation>送信</translation>
-    </message>
-    <message>
-        <source>These characters can not be sent (the chat&apos;s code page lacks them): %1</source>
-        <translation>次の文字は送信できません（チャットの文字コードにありません）: %1</translation>
     </message>
 </context>
 <context>

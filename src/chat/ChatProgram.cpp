@@ -185,17 +185,21 @@ void ChatProgram::sendLine(const QString& text) {
     if (!m_session || m_session->phase() != ChatSession::Phase::Joined) {
         return;
     }
-    const QList<ChatSession::Delivery> deliveries = m_session->send(text);
-    for (const ChatSession::Delivery& delivery : deliveries) {
+    const ChatSession::Sent sent = m_session->send(text);
+    if (!sent.refusal.isEmpty()) {
+        note(sent.refusal);
+        return;
+    }
+    for (const ChatSession::Delivery& delivery : sent.deliveries) {
         const QString handle = VisibleText::printable(delivery.handle);
         if (delivery.sent.ok()) {
             m_window.transcript().appendLine(TranscriptView::Kind::Own,
-                                             tr("To %1> %2").arg(handle, text));
+                                             tr("To %1> %2").arg(handle, sent.text));
         } else {
             note(tr("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
         }
     }
-    if (deliveries.isEmpty()) {
+    if (sent.deliveries.isEmpty()) {
         note(tr("Nobody is ticked in the member list: the line was not sent ."));
     }
 }

@@ -2,12 +2,12 @@
 
 #include "ui/NoticeBoxes.h"
 
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
 #include <vector>
 
-class QMessageBox;
 class QWidget;
 class WindowActivation;
 
@@ -20,6 +20,7 @@ public:
     WindowBoxes(QWidget& mainWindow, WindowActivation& activation, std::function<void()> closed);
 
     void showInformation(const QString& text, const QString& title);
+    void showWarning(const QString& text, const QString& title);
     void showNotice(const QString& text, const QString& title);
     bool askYesNo(const QString& text, const QString& title);
     // Closes every box that waits for its answer, as its escape button would.
@@ -29,6 +30,8 @@ private:
     QWidget* boxParent();
     // A box of its own asks the desktop to bring it up, once it is shown.
     void bringUpOwn(QMessageBox& box);
+    // A box with one OK button that waits for it.
+    void showOkBox(QMessageBox::Icon icon, const QString& text, const QString& title);
     // Runs a box that waits for its answer; the answer.
     int waitForBox(QMessageBox& box);
 

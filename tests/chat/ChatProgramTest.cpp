@@ -3,6 +3,7 @@
 #include "RowName.h"
 #include "chat/JoinSettings.h"
 
+#include <QInputMethodEvent>
 #include <QProgressBar>
 #include <QSignalSpy>
 
@@ -154,7 +155,8 @@ TEST_F(ChatProgramTest, TextTheCodePageCanNotCarryIsNamedAndNotSent) {
     ASSERT_NO_FATAL_FAILURE(join());
     MessageLine& line = window().message();
     line.edit()->setText(QString::fromUtf8("price 5€ 😀"));
-    EXPECT_TRUE(line.problemText().contains(QString::fromUtf8("€😀")));
+    EXPECT_TRUE(line.problemText().contains(QString::fromUtf8("€ (U+20AC), 😀 (U+1F600)")))
+        << line.problemText().toStdString();
     EXPECT_FALSE(find<QPushButton>(window(), "send")->isEnabled());
     QTest::keyClick(line.edit(), Qt::Key_Return);
     EXPECT_EQ(line.edit()->text(), QString::fromUtf8("price 5€ 😀"));
@@ -165,6 +167,77 @@ TEST_F(ChatProgramTest, TextTheCodePageCanNotCarryIsNamedAndNotSent) {
     type(QString::fromUtf8("円で5つ"));
     ASSERT_TRUE(m_server.waitFor(1));
     EXPECT_EQ(m_server.received(), QStringList{QString::fromUtf8("From Ann >> 円で5つ")});
+}
+
+// The counter counts characters, as the limit does; the own line in the transcript is what the
+// others read, where the code page's table maps a character to another one.
+TEST_F(ChatProgramTest, CountsCharactersAndShowsOwnLinesAsTheyWentOut) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    MessageLine& line = window().message();
+    line.edit()->setText(QString::fromUtf8("ab😀c"));
+    EXPECT_EQ(line.counterText(), QStringLiteral("4/50"));
+
+    window().members().list()->item(1)->setCheckState(Qt::Unchecked);
+    type(QString::fromUtf8("〜3時 ¥500"));
+    ASSERT_TRUE(m_server.waitFor(1));
+    EXPECT_EQ(m_server.received(), QStringList{QString::fromUtf8("From Ann >> ～3時 \\500")});
+    EXPECT_TRUE(shows(QString::fromUtf8("To Bob> ～3時 \\500")));
+    EXPECT_FALSE(transcript().contains(QString::fromUtf8("〜"))) << transcript().toStdString();
+}
+
+// The field takes no "/" as it is typed, but a handle can come without typing (the settings
+// file, a paste): the Join checks every rule of a handle again, and nothing is sent.
+struct HandleRow {
+    const char* name;
+    QString handle;
+    QString rule;
+};
+
+class JoinHandleTest : public ChatFixture, public testing::WithParamInterface<HandleRow> {};
+
+TEST_P(JoinHandleTest, IsRefusedAtTheJoinWithTheRuleItBreaks) {
+    program().start();
+    find<QLineEdit>(dialog(), "serverAddress")->setText(QStringLiteral("127.0.0.1"));
+    find<QSpinBox>(dialog(), "serverPort")->setValue(m_server.port());
+    find<QLineEdit>(dialog(), "handle")->setText(GetParam().handle);
+    find<QComboBox>(dialog(), "ownAddress")->setCurrentText(QStringLiteral("127.0.0.2"));
+    find<QPushButton>(dialog(), "join")->click();
+    EXPECT_TRUE(dialog().statusText().contains(GetParam().rule))
+        << dialog().statusText().toStdString();
+    EXPECT_EQ(program().session(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handles, JoinHandleTest,
+    testing::Values(HandleRow{"Slash", QStringLiteral("A/B"), QStringLiteral("\"/\"")},
+                    HandleRow{"SpacesOnly", QStringLiteral("   "), QStringLiteral("only spaces")},
+                    HandleRow{"CharactersTheCodePageLacks", QString::fromUtf8("Zoë€"),
+                              QString::fromUtf8("ë (U+00EB), € (U+20AC)")}),
+    RowName());
+
+// What an input method in its full-width mode commits into the address and port fields is the
+// address and the port meant.
+TEST_F(ChatProgramTest, FullWidthAddressesAndPortJoinAsTheAsciiOnes) {
+    program().start();
+    find<QLineEdit>(dialog(), "serverAddress")->setText(QString::fromUtf8("１２７．０．０．１"));
+    QString widePort;
+    for (const QChar digit : QString::number(m_server.port())) {
+        widePort += QChar(char16_t(digit.unicode() - u'0' + u'０'));
+    }
+    auto* portEdit = find<QSpinBox>(dialog(), "serverPort")->findChild<QLineEdit*>();
+    ASSERT_NE(portEdit, nullptr);
+    portEdit->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(widePort);
+    QCoreApplication::sendEvent(portEdit, &commit);
+    EXPECT_EQ(find<QSpinBox>(dialog(), "serverPort")->value(), m_server.port());
+    find<QLineEdit>(dialog(), "handle")->setText(QStringLiteral("Ann"));
+    find<QComboBox>(dialog(), "ownAddress")
+        ->setCurrentText(QString::fromUtf8("１２７．０．０．２　"));
+    find<QPushButton>(dialog(), "join")->click();
+    ASSERT_TRUE(m_server.waitFor(1));
+    EXPECT_TRUE(m_server.received().at(0).startsWith(QStringLiteral("StartByteAnn/127.0.0.2/")))
+        << m_server.received().at(0).toStdString();
 }
 
 TEST_F(ChatProgramTest, MembersThatComeAndGoHaveLinesOfTheirOwn) {
