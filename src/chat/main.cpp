@@ -91,7 +91,7 @@ int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>&
         &program, &ChatProgram::finished, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &program,
-                     [&program] { program.showWindow(); });
+                     &ChatProgram::showWindow);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &program, &ChatProgram::quit);
     // The end of the desktop session, and any other way out of the event loop.

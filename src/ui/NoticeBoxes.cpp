@@ -21,9 +21,11 @@ void NoticeBoxes::show(const QString& text, const QString& title, QWidget* paren
     connect(box, &QDialog::finished, this, [this, title, box] {
         m_open.erase(title);
         box->deleteLater();
+        emit closed();
     });
     m_open[title] = Open{box, 0};
     box->show();
+    emit opened(box);
 }
 
 QString NoticeBoxes::repeatLine(int repeats) {
