@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "admission/AdmissionFile.h"
 
 class AdmissionEditorView;
@@ -11,6 +13,8 @@ class BoxView;
 // another writer (a subcommand, a console) may have used that first empty record since the
 // caption was set, while the operator was typing.
 class AdmissionEditor {
+    Q_DECLARE_TR_FUNCTIONS(AdmissionEditor)
+
 public:
     // What a click did. Nothing: the box was empty, or the file had changed so that the caption
     // no longer applies (another writer entered or deleted the address meanwhile).

@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const ProgramTranslation translation(ProgramTranslation::kClient);
     QApplication::setApplicationName(ChatIcon::kThemeName);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrik Chat"));
+    QApplication::setApplicationDisplayName(QCoreApplication::translate("main", "Tavrik Chat"));
     QGuiApplication::setDesktopFileName(ChatIcon::kThemeName);
     QApplication::setWindowIcon(ChatIcon::programIcon());
     // The program lives in the tray: a hidden window or a closed dialog does not end it.

@@ -2,6 +2,7 @@
 
 #include "admission/AdmissionChange.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 // The console's commands on the admission list, each answered with the text the console shows.
@@ -9,6 +10,8 @@
 // (/entry!): the desktop editor takes any text, and so may the operator here. /delete is never
 // refused, so that such an entry can go again.
 class ConsoleAdmissionCommands {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleAdmissionCommands)
+
 public:
     ConsoleAdmissionCommands(const AdmissionFile& file, BoxOnlyView::Show show);
 

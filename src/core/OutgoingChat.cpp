@@ -8,6 +8,7 @@
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -18,7 +19,8 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // nothing, so that the operator knows exactly who missed the message.
 void reportUnreached(ServerView& view, const QStringList& unreached) {
     view.showInformation(
-        QStringLiteral("This Message Was Not Sent To :") + kLineBreak + unreached.join(kLineBreak),
+        QCoreApplication::translate("OutgoingChat", "This Message Was Not Sent To :") + kLineBreak +
+            unreached.join(kLineBreak),
         QStringLiteral("Go"));
 }
 
@@ -53,7 +55,8 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
         const QString entryText = roster.at(i);
         const std::optional<UserEntry> entry = Extraction(entryText);
         if (!entry) {
-            unreached << entryText + QStringLiteral("  (Not A Handle/Address/Port Entry .)");
+            unreached << entryText + QCoreApplication::translate(
+                                         "OutgoingChat", "  (Not A Handle/Address/Port Entry .)");
             continue;
         }
         const Outcome sent = sendToEntry(endpoint, entryText, chat);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Tells the service manager (a Type=notify unit) that the service is ready, once the server
 // listens, and that it stops, at its end; `systemctl start` waits for the first and fails
 // when the program ends without it. Does nothing where $NOTIFY_SOCKET is unset (no systemd).
 class ServiceReadiness {
+    Q_DECLARE_TR_FUNCTIONS(ServiceReadiness)
+
 public:
     // READY=1, with a STATUS= line naming the port and the address of the server's own entry.
     void ready(const QString& address, int port);
