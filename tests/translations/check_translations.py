@@ -90,9 +90,9 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} text(s) to translate in {ts_file}: refresh it with "
-              "`cmake --build BUILD --target update_translations`, then translate "
-              "(README, Development)", file=sys.stderr)
+        print(f"{len(faults)} fault(s) in {ts_file}: refresh it with "
+              "`cmake --build BUILD --target update_translations`, then translate the new "
+              "texts (README, Development)", file=sys.stderr)
         return 1
     return 0
 
