@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         return ExitStatus::kDone;
     }
 
-    DesktopNotification notification({QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName,
+    DesktopNotification notification({QApplication::applicationDisplayName(), ChatIcon::kThemeName,
                                       QCoreApplication::translate("main", "Show")});
     QStringList ownAddresses = hostIPv4Addresses();
     if (fromCommandLine && !ownAddresses.contains(fromCommandLine->ownAddress)) {
