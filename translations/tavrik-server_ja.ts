@@ -114,7 +114,7 @@
     </message>
     <message>
         <source>Inform mode %1 .</source>
-        <translation>通知モード %1 。</translation>
+        <translation>通知モードは %1 です。</translation>
     </message>
     <message>
         <source>TEXT              send TEXT to the selected members (//TEXT sends /TEXT)
@@ -301,7 +301,7 @@ Lines that cannot be written are counted; writing goes on when the disk has room
         <source>Port %1 Could Not Be Opened .<byte value="xd"/>
 %2 .</source>
         <translation>ポート %1 を開けませんでした。<byte value="xd"/>
-%2 。</translation>
+%2</translation>
     </message>
 </context>
 <context>
