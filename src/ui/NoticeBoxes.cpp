@@ -29,6 +29,6 @@ void NoticeBoxes::show(const QString& text, const QString& title, QWidget* paren
 }
 
 QString NoticeBoxes::repeatLine(int repeats) {
-    return repeats == 1 ? QStringLiteral("And 1 More Time Since This Box Opened .")
-                        : QStringLiteral("And %1 More Times Since This Box Opened .").arg(repeats);
+    return repeats == 1 ? tr("And 1 More Time Since This Box Opened .")
+                        : tr("And %1 More Times Since This Box Opened .").arg(repeats);
 }

@@ -11,8 +11,7 @@ WindowAttention::WindowAttention(QWidget& window, WindowActivation& activation, 
     : QObject(parent),
       m_window(window),
       m_activation(activation),
-      m_notification(
-          {QCoreApplication::applicationName(), ProgramIcon::kThemeName, QStringLiteral("Show")}) {
+      m_notification({QCoreApplication::applicationName(), ProgramIcon::kThemeName, tr("Show")}) {
     m_answer.setSingleShot(true);
     m_answer.setInterval(kAnswerMs);
     connect(&m_answer, &QTimer::timeout, this, &WindowAttention::checkAnswer);
@@ -40,6 +39,6 @@ void WindowAttention::checkAnswer() {
         return;
     }
     m_notification.show(m_window.windowTitle(),
-                        QStringLiteral("New arrivals while the window was not in front."),
+                        tr("New arrivals while the window was not in front."),
                         ProgramIcon::kThemeName);
 }
