@@ -187,10 +187,16 @@ TEST(TranscriptFlood, ShowsChunksNowAndThenAndTheRestWhenItEnds) {
     QElapsedTimer clock;
     clock.start();
     std::vector<qint64> appends;
-    std::vector<qint64> insertions;
+    // When each insertion came, and how many arrivals were in by then: an arrival in the same
+    // millisecond as an insertion may come after it.
+    struct Insertion {
+        qint64 at;
+        size_t arrivals;
+    };
+    std::vector<Insertion> insertions;
     QObject::connect(control.document(), &QTextDocument::contentsChange, [&](int, int, int added) {
         if (added > 0) {
-            insertions.push_back(clock.elapsed());
+            insertions.push_back({clock.elapsed(), appends.size()});
         }
     });
     QString everything;
@@ -209,7 +215,7 @@ TEST(TranscriptFlood, ShowsChunksNowAndThenAndTheRestWhenItEnds) {
         appends.push_back(clock.elapsed());
         feed.append(piece);
     }
-    const std::vector<qint64> duringFlood = insertions;
+    const std::vector<Insertion> duringFlood = insertions;
 
     const QString expected = shownAtOnce(everything);
     EXPECT_TRUE(shows(control, expected)) << firstDifference(control.toPlainText(), expected);
@@ -217,12 +223,13 @@ TEST(TranscriptFlood, ShowsChunksNowAndThenAndTheRestWhenItEnds) {
 
     ASSERT_GE(duringFlood.size(), 2U);
     for (size_t i = 1; i < duringFlood.size(); ++i) {
-        const qint64 at = duringFlood[i];
-        const qint64 lastAppend = *std::prev(std::upper_bound(appends.begin(), appends.end(), at));
+        const qint64 at = duringFlood[i].at;
+        const qint64 before = duringFlood[i - 1].at;
+        const qint64 lastAppend = appends[duringFlood[i].arrivals - 1];
         // Less a millisecond: both clocks count whole ones.
-        EXPECT_TRUE(at - duringFlood[i - 1] >= TranscriptFeed::kFloodGapMs - 1 ||
+        EXPECT_TRUE(at - before >= TranscriptFeed::kFloodGapMs - 1 ||
                     at - lastAppend >= TranscriptFeed::kQuietMs - 1)
-            << "insertion " << i << " at " << at << " ms, the one before at " << duringFlood[i - 1]
+            << "insertion " << i << " at " << at << " ms, the one before at " << before
             << " ms, the last arrival at " << lastAppend << " ms";
     }
 }
