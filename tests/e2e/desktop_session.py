@@ -723,6 +723,18 @@ def run_private_desktop_session(script, argv, usage, body, name, passed, private
         return 1
 
 
+def udp_drops():
+    """The kernel's count of datagrams it dropped in this network: a test that waits for a
+    datagram the kernel dropped says so (a full receive buffer, or the machine's memory for UDP,
+    shared by every network, used up)."""
+    with open("/proc/net/snmp") as snmp:
+        rows = [line.split()[1:] for line in snmp if line.startswith("Udp:")]
+    counts = dict(zip(*rows))
+    return ("UDP in this network: " +
+            ", ".join(f"{key} {counts.get(key)}" for key in ("InDatagrams", "RcvbufErrors",
+                                                                "MemErrors", "InErrors")))
+
+
 def inside(binary, body, name, passed, make_desktop=Desktop):
     """`body(binary, work_dir, desktop)` on a desktop that `make_desktop(log_dir)` makes."""
     log_dir = tempfile.mkdtemp(prefix=f"tavrik-{name}-")
@@ -734,6 +746,7 @@ def inside(binary, body, name, passed, make_desktop=Desktop):
         body(binary, work_dir, desktop)
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
+        print(udp_drops(), file=sys.stderr)
         kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
         print(f"{kept} in {log_dir}", file=sys.stderr)
         return 1
