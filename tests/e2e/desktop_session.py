@@ -166,6 +166,20 @@ class Desktop(Session):
                        timeout=WAIT_SECONDS)
         return os.path.exists(shot)
 
+    def describe(self):
+        """The program's windows as the window manager sees them, and the active one: what a
+        failure left on the desktop."""
+        lines = [f"active window: {self.active_window()}"]
+        for window in self.run("xdotool", "search", "--classname", f"^{self.program}$").split():
+            info = self.run("xwininfo", "-id", window)
+            name = re.search(r'xwininfo: Window id: \S+ (.*)', info)
+            mapped = re.search(r"Map State: (\w+)", info)
+            net_state = self.run("xprop", "-id", window, "_NET_WM_STATE").strip()
+            lines.append(f"window {window} {name.group(1) if name else ''}: "
+                         f"{mapped.group(1) if mapped else '?'}, WM_STATE "
+                         f"{self.wm_state(int(window))}, {net_state}")
+        return "\n".join(lines)
+
     # Windows and input.
 
     def visible_window(self, title):
@@ -747,6 +761,11 @@ def inside(binary, body, name, passed, make_desktop=Desktop):
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         print(udp_drops(), file=sys.stderr)
+        if "DISPLAY" in desktop.env and hasattr(desktop, "describe"):
+            try:
+                print(desktop.describe(), file=sys.stderr)
+            except (subprocess.SubprocessError, OSError) as gone:
+                print(f"No look at the desktop: {gone}", file=sys.stderr)
         kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
         print(f"{kept} in {log_dir}", file=sys.stderr)
         return 1
