@@ -131,7 +131,14 @@ class Desktop(Session):
 
     def open(self):
         self.env["DISPLAY"] = self.start_xvfb()
-        self.start("openbox", ["openbox"])
+        # Without openbox's animation a window shown from the tray or minimised stands where it
+        # goes as soon as it is mapped: animated, it slides there for a while, visible and
+        # active, and a click aimed at it on the way lands elsewhere.
+        config = os.path.join(self.log_dir, "openbox-rc.xml")
+        with open(config, "w", encoding="utf-8") as rc:
+            rc.write('<openbox_config xmlns="http://openbox.org/3.4/rc">'
+                     "<theme><animateIconify>no</animateIconify></theme></openbox_config>\n")
+        self.start("openbox", ["openbox", "--config-file", config])
         wait_for("the window manager", lambda: self.succeeds("wmctrl", "-m"))
         self.start("trayer", ["trayer", "--edge", "bottom", "--align", "right", "--widthtype",
                               "pixel", "--width", "200", "--height", "32"])
