@@ -1,6 +1,7 @@
 #include "UdpEndpoint.h"
 
 #include "LocalAddress.h"
+#include "ReceiveBufferRequest.h"
 #include "text/Cp932.h"
 
 #include <arpa/inet.h>
@@ -93,7 +94,7 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     socklen_t length = sizeof own;
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &length);
     m_localPort = ntohs(own.sin_port);
-    setReceiveBuffer();
+    requestReceiveBuffer(m_socket, kReceiveBufferBytes);
 
     const QString localIP =
         m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();
@@ -103,14 +104,6 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     m_bound = true;
     m_localIP = localIP;
     return Outcome::success();
-}
-
-void UdpEndpoint::setReceiveBuffer() {
-    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
-                     sizeof kReceiveBufferBytes) != 0) {
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes,
-                     sizeof kReceiveBufferBytes);
-    }
 }
 
 void UdpEndpoint::setRemote(const QString& host, qint32 port) {

@@ -88,7 +88,6 @@ private:
     // The destination in force as a socket address; a failure names what is wrong with it.
     Outcome destination(sockaddr_in& to) const;
     Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
-    void setReceiveBuffer();
     void announceArrivals();
 
     int m_socket = -1;
