@@ -1,7 +1,6 @@
 #include "UdpEndpoint.h"
 
 #include "LocalAddress.h"
-#include "ReceiveBufferRequest.h"
 #include "text/Cp932.h"
 
 #include <arpa/inet.h>
@@ -52,12 +51,12 @@ UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits,
     : QObject(parent),
       m_fixedLocalAddress(localAddress),
       m_queue(limits),
-      m_receiver(m_queue, m_kernelDrops, [this] {
+      m_receivers(m_queue, [this] {
           QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals, Qt::QueuedConnection);
       }) {}
 
 UdpEndpoint::~UdpEndpoint() {
-    m_receiver.stop();
+    m_receivers.stop();
     if (m_socket >= 0) {
         ::close(m_socket);
     }
@@ -83,24 +82,16 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     if (const Outcome opened = open(); !opened.ok()) {
         return opened;
     }
-    // No address sharing: a port in use must fail, never be split with another program.
-    sockaddr_in own{};
-    own.sin_family = AF_INET;
-    own.sin_port = htons(static_cast<quint16>(port));
-    own.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0) {
-        return systemFailure();
+    if (const Outcome bound = m_receivers.bind(m_socket, port, kReceiveBufferBytes); !bound.ok()) {
+        return bound;
     }
+    sockaddr_in own{};
     socklen_t length = sizeof own;
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &length);
     m_localPort = ntohs(own.sin_port);
-    requestReceiveBuffer(m_socket, kReceiveBufferBytes);
 
     const QString localIP =
         m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();
-    if (const Outcome started = m_receiver.start(m_socket); !started.ok()) {
-        return started;
-    }
     m_bound = true;
     m_localIP = localIP;
     return Outcome::success();
@@ -186,22 +177,22 @@ bool UdpEndpoint::takeDatagram(Datagram& datagram) {
 }
 
 DropCounts UdpEndpoint::drops() const {
-    return {m_queue.droppedFull(), m_kernelDrops.count()};
+    return {m_queue.droppedFull(), m_receivers.kernelDrops()};
 }
 
 void UdpEndpoint::collectReceived() {
-    m_receiver.stop();
+    m_receivers.stop();
 }
 
 qint64 UdpEndpoint::stopReceiving() {
-    m_receiver.stop();
+    m_receivers.stop();
     const qint64 discarded = m_queue.discardAll() + (m_reading.count() - m_readingNext);
     m_reading.clear();
     m_readingNext = 0;
     if (m_socket < 0 || !m_bound) {
         return discarded;
     }
-    return m_receiver.discardKernelBuffer(discarded);
+    return m_receivers.discardKernelBuffer(discarded);
 }
 
 void UdpEndpoint::announceArrivals() {

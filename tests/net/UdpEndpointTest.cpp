@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
+
 namespace {
 
 class UdpEndpointTest : public testing::Test {
@@ -65,7 +70,8 @@ TEST_F(UdpEndpointTest, SendsOneDatagramOfCp932BytesToTheDestination) {
     EXPECT_EQ(raw.receiveDatagram().data(), QByteArray("again"));
 }
 
-TEST_F(UdpEndpointTest, KeepsEveryArrivalInOrderWithItsSourceAddress) {
+// Each host's arrivals in the order sent, with their source addresses; hosts may interleave.
+TEST_F(UdpEndpointTest, KeepsEachHostsArrivalsInOrderWithTheirSourceAddress) {
     UdpClient ann(QStringLiteral("127.0.0.2"));
     UdpClient cy(QStringLiteral("127.0.0.3"));
     QSignalSpy arrivals(&endpoint, &UdpEndpoint::dataArrival);
@@ -84,12 +90,51 @@ TEST_F(UdpEndpointTest, KeepsEveryArrivalInOrderWithItsSourceAddress) {
     // Announced on the event thread, possibly after the datagrams were taken.
     EXPECT_TRUE(waitUntil([&] { return arrivals.count() >= 1; }));
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0].text, QStringLiteral("one"));
-    EXPECT_EQ(all[0].source, QStringLiteral("127.0.0.2"));
-    EXPECT_EQ(all[1].text, QString::fromUtf8("二"));
-    EXPECT_EQ(all[1].source, QStringLiteral("127.0.0.3"));
-    EXPECT_EQ(all[2].text, QString());
-    EXPECT_EQ(all[3].text.size(), largest.size());
+    std::vector<Datagram> fromAnn;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(fromAnn),
+                 [](const Datagram& d) { return d.source == QStringLiteral("127.0.0.2"); });
+    ASSERT_EQ(fromAnn.size(), 3u);
+    EXPECT_EQ(fromAnn[0].text, QStringLiteral("one"));
+    EXPECT_EQ(fromAnn[1].text, QString());
+    EXPECT_EQ(fromAnn[2].text.size(), largest.size());
+    const auto fromCy = std::find_if(all.begin(), all.end(), [](const Datagram& d) {
+        return d.source == QStringLiteral("127.0.0.3");
+    });
+    ASSERT_NE(fromCy, all.end());
+    EXPECT_EQ(fromCy->text, QString::fromUtf8("二"));
+}
+
+// Many hosts at once, each sending from two ports in turn (a client's socket and another
+// program of the same host): every host's datagrams come out in the order sent, whichever of
+// its ports they left from.
+TEST_F(UdpEndpointTest, AHostsDatagramsFromSeveralPortsStayInOrder) {
+    constexpr int kHosts = 8;
+    constexpr int kEach = 400;
+    std::vector<std::unique_ptr<UdpClient>> senders;
+    for (int host = 0; host < kHosts; ++host) {
+        for (int socket = 0; socket < 2; ++socket) {
+            senders.push_back(
+                std::make_unique<UdpClient>(QStringLiteral("127.0.0.%1").arg(host + 2)));
+        }
+    }
+    for (int i = 0; i < kEach; ++i) {
+        for (int host = 0; host < kHosts; ++host) {
+            senders[static_cast<std::size_t>(2 * host + i % 2)]->send(QString::number(i), port());
+        }
+    }
+    std::map<QString, int> next;
+    int taken = 0;
+    bool inOrder = true;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Datagram& datagram : takeAll()) {
+            inOrder = inOrder && datagram.text.toInt() == next[datagram.source]++;
+            ++taken;
+        }
+        return taken >= kHosts * kEach;
+    }));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(next.size(), std::size_t{kHosts});
+    EXPECT_EQ(endpoint.drops().total(), 0);
 }
 
 struct BadPort {
