@@ -1,5 +1,7 @@
 #include "ArrivalQueue.h"
 
+#include <algorithm>
+
 bool ArrivalQueue::push(ReceivedBatch& batch) {
     const std::lock_guard lock(m_mutex);
     int fits = 0;
@@ -30,6 +32,18 @@ bool ArrivalQueue::push(ReceivedBatch& batch) {
     const bool tell = !m_announced;
     m_announced = true;
     return tell;
+}
+
+int ArrivalQueue::room(int most, qint64 largest) const {
+    if (!m_limits.waitInKernel) {
+        return most;
+    }
+    const std::lock_guard lock(m_mutex);
+    const qint64 byCount = m_limits.datagrams - m_waitingDatagrams;
+    const qint64 byBytes =
+        (m_limits.bytes - m_waitingBytes) / (largest + ReceivedBatch::kSlotBytes);
+    const qint64 fits = std::max<qint64>(0, std::min({qint64{most}, byCount, byBytes}));
+    return m_waitingDatagrams == 0 ? std::max<int>(1, int(fits)) : int(fits);
 }
 
 void ArrivalQueue::announced() {

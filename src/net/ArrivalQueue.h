@@ -12,6 +12,9 @@
 struct ArrivalLimits {
     qint64 bytes = 128 * 1024 * 1024;
     qint64 datagrams = 2000000;
+    // What does not fit waits in the kernel's buffer, which drops (and counts) only what it can
+    // not hold; else it is taken off the socket and dropped at once.
+    bool waitInKernel = true;
 };
 
 // The arrivals that the receiving thread has taken off the socket and the event thread has not
@@ -24,6 +27,10 @@ public:
     // On the receiving thread: queues what of `batch` fits and hands back an empty batch in its
     // place. True when the event thread must be told, which happens once until `announced`.
     bool push(ReceivedBatch& batch);
+    // How many more datagrams, up to `most`, fit for certain however large (`largest` bytes at
+    // most): the receiving threads take no more off the socket and leave the rest in the
+    // kernel's buffer until the event thread has made room. At least 1 while nothing waits.
+    int room(int most, qint64 largest) const;
     // On the event thread: the told arrivals are being looked at.
     void announced();
     // On the event thread: the oldest waiting batch in place of `batch`, whose storage is kept

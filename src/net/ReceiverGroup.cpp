@@ -2,6 +2,8 @@
 
 #include "ReceiveBufferRequest.h"
 
+#include <QFile>
+
 #include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -30,25 +32,23 @@ bool bindTo(int socket, int port) {
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0;
 }
 
-// Whether `port` is free, by a socket that shares nothing: a port another program holds fails
-// here with the system's reason, also when that program would share it. A free port 0 becomes
-// the one the system chose.
-Outcome claimPort(int& port) {
-    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (probe < 0) {
-        return systemFailure();
+// The sockets of this network namespace bound to `port`, IPv4 and IPv6, by the kernel's tables;
+// 0 where they can not be read.
+int socketsOnPort(int port) {
+    // "sl local_address ...", the address as hexadecimal ADDRESS:PORT.
+    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int count = 0;
+    for (const char* name : {"/proc/net/udp", "/proc/net/udp6"}) {
+        QFile table(QString::fromLatin1(name));
+        if (!table.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            count += fields.size() > 1 && fields[1].endsWith(wanted) ? 1 : 0;
+        }
     }
-    Outcome outcome = Outcome::success();
-    sockaddr_in own{};
-    socklen_t length = sizeof own;
-    if (!bindTo(probe, port) ||
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&own), &length) != 0) {
-        outcome = systemFailure();
-    } else {
-        port = ntohs(own.sin_port);
-    }
-    ::close(probe);
-    return outcome;
+    return count;
 }
 
 // Closes every socket but the first, which stays alone.
@@ -108,9 +108,6 @@ ReceiverGroup::~ReceiverGroup() {
 }
 
 Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
-    if (const Outcome claimed = claimPort(port); !claimed.ok()) {
-        return claimed;
-    }
     std::vector<int> sockets{socket};
     if (shareBySource(socket)) {
         sockets = openOthers(socket);
@@ -118,11 +115,15 @@ Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
         const int off = 0;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &off, sizeof off);
     }
-    if (!bindTo(socket, port)) {
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    if (!bindTo(socket, port) ||
+        ::getsockname(socket, reinterpret_cast<sockaddr*>(&own), &length) != 0) {
         const Outcome failed = systemFailure();
         closeOthers(sockets);
         return failed;
     }
+    port = ntohs(own.sin_port);
     for (std::size_t i = 1; i < sockets.size(); ++i) {
         // Alone, the endpoint's socket takes every datagram: the source address picks among
         // the whole group only.
@@ -130,6 +131,13 @@ Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
             closeOthers(sockets);
             break;
         }
+    }
+    // Another program of the same user may have shared the port the same way; then the port is
+    // in use, as for any other program that holds it.
+    if (socketsOnPort(port) > static_cast<int>(sockets.size())) {
+        closeOthers(sockets);
+        errno = EADDRINUSE;
+        return systemFailure();
     }
     for (std::size_t i = 0; i < sockets.size(); ++i) {
         requestReceiveBuffer(sockets[i], receiveBufferBytes);

@@ -17,6 +17,8 @@ namespace {
 // The sweep of the kernel's buffer at the end stops after this many, so that a flood cannot
 // keep it going.
 constexpr qint64 kMostSweptDatagrams = 1 << 17;
+// How often a full queue is looked at again.
+constexpr int kRoomWaitMs = 1;
 
 }  // namespace
 
@@ -63,6 +65,24 @@ qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
     return discarded;
 }
 
+// A full queue is no reason to drop: the datagrams wait in the kernel's buffer, which drops and
+// counts what it can not hold, until the event thread has made room. How many may be taken now;
+// 0 when asked to end.
+int ReceivingThread::waitForRoom() {
+    pollfd stop{m_stop, POLLIN, 0};
+    for (;;) {
+        if (const int room =
+                m_queue.room(ReceiveBuffers::kDatagrams, qint64{ReceiveBuffers::kLargestDatagram});
+            room > 0) {
+            return room;
+        }
+        m_kernelDrops.noteCurrent(m_socket);
+        if (::poll(&stop, 1, kRoomWaitMs) > 0) {
+            return 0;
+        }
+    }
+}
+
 // Waits for arrivals and takes all that the kernel holds, batch by batch, until asked to end.
 void ReceivingThread::receive() {
     const auto buffers = std::make_unique<ReceiveBuffers>();
@@ -79,7 +99,9 @@ void ReceivingThread::receive() {
         // before the end, so it counts as received.
         const bool ending = waiting[1].revents != 0;
         for (qint64 count = 0, swept = 0;
-             (!ending || swept < kMostSweptDatagrams) && (count = buffers->receive(m_socket)) > 0;
+             (count = buffers->receive(
+                  m_socket, ending ? (swept < kMostSweptDatagrams ? ReceiveBuffers::kDatagrams : 0)
+                                   : waitForRoom())) > 0;
              swept += count) {
             buffers->collect(int(count), batch);
             // Read once a batch, so that drops under a flood that never empties the buffer are

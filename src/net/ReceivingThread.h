@@ -35,6 +35,7 @@ public:
 
 private:
     void receive();
+    int waitForRoom();
 
     ArrivalQueue& m_queue;
     KernelDropCounter& m_kernelDrops;

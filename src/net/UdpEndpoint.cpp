@@ -83,6 +83,9 @@ Outcome UdpEndpoint::bind(const QString& portText) {
         return opened;
     }
     if (const Outcome bound = m_receivers.bind(m_socket, port, kReceiveBufferBytes); !bound.ok()) {
+        // A socket that got as far as the port must not keep it: the next use opens another.
+        ::close(m_socket);
+        m_socket = -1;
         return bound;
     }
     sockaddr_in own{};

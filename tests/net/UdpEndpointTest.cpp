@@ -251,16 +251,28 @@ TEST_F(UdpEndpointTest, StoppingCountsWhatStillWaits) {
     EXPECT_FALSE(endpoint.takeDatagram(first));
 }
 
-TEST(UdpEndpointLimits, WhatTheQueueHasNoRoomForIsDroppedAndCounted) {
+// What the queue has no room for waits in the kernel's buffer, and is taken once the event
+// thread has made room: nothing is dropped while the kernel can hold it.
+TEST(UdpEndpointLimits, WhatTheQueueHasNoRoomForWaitsInTheKernel) {
     UdpEndpoint endpoint(QHostAddress::LocalHost, ArrivalLimits{1024 * 1024, 3});
     ASSERT_TRUE(endpoint.bind(QStringLiteral("0")).ok());
     UdpClient ann(QStringLiteral("127.0.0.2"));
     for (int i = 0; i < 5; ++i) {
-        ann.send(QStringLiteral("chat"), static_cast<quint16>(endpoint.localPort()));
+        ann.send(QString::number(i), static_cast<quint16>(endpoint.localPort()));
     }
-    ASSERT_TRUE(waitUntil([&] { return endpoint.drops().queueFull == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return endpoint.queuedCount() == 3; }));
+    // Given the time to take more, the receiving thread leaves them where they are.
+    waitUntil([] { return false; }, 50);
     EXPECT_EQ(endpoint.queuedCount(), 3);
-    EXPECT_EQ(endpoint.drops().kernel, 0);
+    QStringList taken;
+    ASSERT_TRUE(waitUntil([&] {
+        for (Datagram datagram; endpoint.takeDatagram(datagram);) {
+            taken << datagram.text;
+        }
+        return taken.size() == 5;
+    }));
+    EXPECT_EQ(taken, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(endpoint.drops().total(), 0);
 }
 
 // The queue's two caps, on batches as the receiving thread makes them.
