@@ -2,8 +2,12 @@
 
 #include <algorithm>
 
-bool ArrivalQueue::push(ReceivedBatch& batch) {
+bool ArrivalQueue::push(ReceivedBatch& batch, ArrivalRoom room) {
     const std::lock_guard lock(m_mutex);
+    if (room.bytesEach > 0) {
+        m_keptBytes -= room.datagrams * room.bytesEach;
+        m_keptDatagrams -= room.datagrams;
+    }
     int fits = 0;
     qint64 bytes = m_waitingBytes;
     while (fits < batch.count() && m_waitingDatagrams + fits < m_limits.datagrams) {
@@ -34,16 +38,21 @@ bool ArrivalQueue::push(ReceivedBatch& batch) {
     return tell;
 }
 
-int ArrivalQueue::room(int most, qint64 largest) const {
+ArrivalRoom ArrivalQueue::keepRoom(int most, qint64 largest) {
     if (!m_limits.waitInKernel) {
-        return most;
+        return {most, 0};
     }
     const std::lock_guard lock(m_mutex);
-    const qint64 byCount = m_limits.datagrams - m_waitingDatagrams;
-    const qint64 byBytes =
-        (m_limits.bytes - m_waitingBytes) / (largest + ReceivedBatch::kSlotBytes);
-    const qint64 fits = std::max<qint64>(0, std::min({qint64{most}, byCount, byBytes}));
-    return m_waitingDatagrams == 0 ? std::max<int>(1, int(fits)) : int(fits);
+    const qint64 each = largest + ReceivedBatch::kSlotBytes;
+    const qint64 byCount = m_limits.datagrams - m_waitingDatagrams - m_keptDatagrams;
+    const qint64 byBytes = (m_limits.bytes - m_waitingBytes - m_keptBytes) / each;
+    qint64 fits = std::max<qint64>(0, std::min({qint64{most}, byCount, byBytes}));
+    if (fits == 0 && m_waitingDatagrams == 0 && m_keptDatagrams == 0) {
+        fits = 1;
+    }
+    m_keptBytes += fits * each;
+    m_keptDatagrams += fits;
+    return {int(fits), each};
 }
 
 void ArrivalQueue::announced() {

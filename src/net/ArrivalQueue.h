@@ -17,6 +17,14 @@ struct ArrivalLimits {
     bool waitInKernel = true;
 };
 
+// Room an ArrivalQueue keeps for one receiving thread's next batch, so that the threads together
+// never take more off their sockets than fits.
+struct ArrivalRoom {
+    int datagrams = 0;
+    // What each datagram was given; 0 for room that was not kept (the end's sweep).
+    qint64 bytesEach = 0;
+};
+
 // The arrivals that the receiving thread has taken off the socket and the event thread has not
 // taken yet, batch by batch in arrival order, capped by count and by bytes. Shared by the two
 // threads: one lock per batch, never per datagram.
@@ -24,13 +32,15 @@ class ArrivalQueue {
 public:
     explicit ArrivalQueue(ArrivalLimits limits = {}) : m_limits(limits) {}
 
-    // On the receiving thread: queues what of `batch` fits and hands back an empty batch in its
-    // place. True when the event thread must be told, which happens once until `announced`.
-    bool push(ReceivedBatch& batch);
-    // How many more datagrams, up to `most`, fit for certain however large (`largest` bytes at
-    // most): the receiving threads take no more off the socket and leave the rest in the
-    // kernel's buffer until the event thread has made room. At least 1 while nothing waits.
-    int room(int most, qint64 largest) const;
+    // On a receiving thread: queues what of `batch` fits, gives back what `room` kept, and hands
+    // back an empty batch in its place. True when the event thread must be told, which happens
+    // once until `announced`.
+    bool push(ReceivedBatch& batch, ArrivalRoom room = {});
+    // On a receiving thread: keeps room for up to `most` datagrams of up to `largest` bytes, as
+    // many as fit for certain (at least 1 while nothing waits or is kept); none when the queue
+    // is full. A receiving thread then takes no more off its socket and leaves the rest in the
+    // kernel's buffer until the event thread has made room.
+    ArrivalRoom keepRoom(int most, qint64 largest);
     // On the event thread: the told arrivals are being looked at.
     void announced();
     // On the event thread: the oldest waiting batch in place of `batch`, whose storage is kept
@@ -60,6 +70,9 @@ private:
     std::vector<ReceivedBatch> m_spares;
     qint64 m_waitingBytes = 0;
     qint64 m_waitingDatagrams = 0;
+    // What keepRoom gave and push has not given back.
+    qint64 m_keptBytes = 0;
+    qint64 m_keptDatagrams = 0;
     qint64 m_takenBytes = 0;
     qint64 m_droppedFull = 0;
     qint64 m_pushed = 0;

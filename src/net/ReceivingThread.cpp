@@ -1,6 +1,5 @@
 #include "ReceivingThread.h"
 
-#include "ArrivalQueue.h"
 #include "KernelDropCounter.h"
 #include "ReceiveBuffers.h"
 
@@ -66,19 +65,18 @@ qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
 }
 
 // A full queue is no reason to drop: the datagrams wait in the kernel's buffer, which drops and
-// counts what it can not hold, until the event thread has made room. How many may be taken now;
-// 0 when asked to end.
-int ReceivingThread::waitForRoom() {
+// counts what it can not hold, until the event thread has made room. None when asked to end.
+ArrivalRoom ReceivingThread::waitForRoom() {
     pollfd stop{m_stop, POLLIN, 0};
     for (;;) {
-        if (const int room =
-                m_queue.room(ReceiveBuffers::kDatagrams, qint64{ReceiveBuffers::kLargestDatagram});
-            room > 0) {
+        if (const ArrivalRoom room = m_queue.keepRoom(ReceiveBuffers::kDatagrams,
+                                                      qint64{ReceiveBuffers::kLargestDatagram});
+            room.datagrams > 0) {
             return room;
         }
         m_kernelDrops.noteCurrent(m_socket);
         if (::poll(&stop, 1, kRoomWaitMs) > 0) {
-            return 0;
+            return {};
         }
     }
 }
@@ -98,18 +96,26 @@ void ReceivingThread::receive() {
         // Asked to end, it first queues what the kernel still holds: a sender handed that over
         // before the end, so it counts as received.
         const bool ending = waiting[1].revents != 0;
-        for (qint64 count = 0, swept = 0;
-             (count = buffers->receive(
-                  m_socket, ending ? (swept < kMostSweptDatagrams ? ReceiveBuffers::kDatagrams : 0)
-                                   : waitForRoom())) > 0;
-             swept += count) {
-            buffers->collect(int(count), batch);
-            // Read once a batch, so that drops under a flood that never empties the buffer are
-            // known as they happen: the event thread looks at them after each piece of handling.
-            m_kernelDrops.noteCurrent(m_socket);
-            if (m_queue.push(batch)) {
+        for (qint64 swept = 0;;) {
+            // The end's sweep takes what fits and drops the rest, counted.
+            const ArrivalRoom room =
+                !ending ? waitForRoom()
+                        : ArrivalRoom{swept < kMostSweptDatagrams ? ReceiveBuffers::kDatagrams : 0};
+            const int count = buffers->receive(m_socket, room.datagrams);
+            if (count > 0) {
+                buffers->collect(count, batch);
+                // Read once a batch, so that drops under a flood that never empties the buffer
+                // are known as they happen: the event thread looks at them after each piece of
+                // handling.
+                m_kernelDrops.noteCurrent(m_socket);
+            }
+            if (m_queue.push(batch, room)) {
                 m_announce();
             }
+            if (count == 0) {
+                break;
+            }
+            swept += count;
         }
         if (ending) {
             return;

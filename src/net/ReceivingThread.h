@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ArrivalQueue.h"
 #include "text/Outcome.h"
 
 #include <QtGlobal>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <thread>
 
-class ArrivalQueue;
 class KernelDropCounter;
 
 // The thread that takes the arrivals off a socket in batches as they come and queues them,
@@ -35,7 +35,7 @@ public:
 
 private:
     void receive();
-    int waitForRoom();
+    ArrivalRoom waitForRoom();
 
     ArrivalQueue& m_queue;
     KernelDropCounter& m_kernelDrops;
