@@ -18,12 +18,9 @@
 #include <cstdio>
 #include <vector>
 
-#include <malloc.h>
 #include <unistd.h>
 
 namespace {
-
-constexpr int kMappedBlockBytes = 128 * 1024;
 
 void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
@@ -56,11 +53,6 @@ Outcome enterDataFolderOf(const StartOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A fixed threshold: glibc would otherwise raise it to the size of every large block freed,
-    // and a flood of the largest datagrams, whose batches of several megabytes come and go,
-    // would then leave hundreds of megabytes in its heap. Blocks this large are mapped and go
-    // back to the system when freed.
-    mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
     ignoreWriteFaultSignals();
     reopenClosedStandardDescriptors();
     // Read before any application object: the console must never create the widget one, and a

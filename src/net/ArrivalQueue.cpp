@@ -27,11 +27,19 @@ bool ArrivalQueue::push(ReceivedBatch& batch, ArrivalRoom room) {
     m_waitingBytes += batch.cost();
     m_waitingDatagrams += fits;
     m_pushed += fits;
-    m_waiting.push_back(std::move(batch));
-    batch = ReceivedBatch();
-    if (!m_spares.empty()) {
-        batch = std::move(m_spares.back());
-        m_spares.pop_back();
+    // Small batches, as several receiving threads that keep up make them, are joined to the one
+    // before, so that the event thread takes a batch at a time at the cost of a few.
+    if (!m_waiting.empty() && m_waiting.back().count() + fits <= kJoinedDatagrams &&
+        m_waiting.back().byteCount() + batch.byteCount() <= kJoinedBytes) {
+        m_waiting.back().appendAll(batch);
+        batch.clear();
+    } else {
+        m_waiting.push_back(std::move(batch));
+        batch = ReceivedBatch();
+        if (!m_spares.empty()) {
+            batch = std::move(m_spares.back());
+            m_spares.pop_back();
+        }
     }
     const bool tell = !m_announced;
     m_announced = true;

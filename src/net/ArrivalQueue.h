@@ -56,6 +56,9 @@ public:
     qint64 takenTotal() const;
 
 private:
+    // Batches that together hold no more than this are joined while they wait.
+    static constexpr int kJoinedDatagrams = 64;
+    static constexpr qint64 kJoinedBytes = 32 * 1024;
     // Spare batches kept for the receiving thread; more would only hold memory.
     static constexpr std::size_t kSpareBatches = 8;
     // This much taken through the queue is a flood: memory is handed back once the queue

@@ -298,14 +298,18 @@ TEST_P(ArrivalQueueCaps, KeepWhatFitsAndCountTheRest) {
     EXPECT_EQ(queue.pushedTotal(), row.kept);
     EXPECT_EQ(queue.droppedFull(), kPushed - row.kept);
 
-    // Taking makes room again.
+    // Taking makes room again, as much as was taken (small batches are joined while they wait).
     ReceivedBatch taken;
     bool released = false;
     ASSERT_TRUE(queue.take(taken, released));
-    ReceivedBatch more;
-    more.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
-    queue.push(more);
-    EXPECT_EQ(queue.pushedTotal(), row.kept + 1);
+    const int freed = taken.count();
+    ASSERT_GE(freed, 1);
+    for (int i = 0; i < freed + 1; ++i) {
+        ReceivedBatch more;
+        more.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
+        queue.push(more);
+    }
+    EXPECT_EQ(queue.pushedTotal(), row.kept + freed);
     EXPECT_EQ(queue.discardAll(), row.kept);
 }
 
