@@ -32,21 +32,21 @@ bool bindTo(int socket, int port) {
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0;
 }
 
-// The sockets of this network namespace bound to `port`, IPv4 and IPv6, by the kernel's tables;
-// 0 where they can not be read.
-int socketsOnPort(int port) {
+// The sockets of this network namespace bound to `port` of every IPv4 interface, by the kernel's
+// table; 0 where it can not be read. Beside the group, only a socket that shares the port the
+// same way can be there: any other that holds the port keeps the group's first bind out.
+int socketsOnEveryInterface(int port) {
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
     // "sl local_address ...", the address as hexadecimal ADDRESS:PORT.
-    const QByteArray wanted = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    const QByteArray wanted =
+        "00000000:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
     int count = 0;
-    for (const char* name : {"/proc/net/udp", "/proc/net/udp6"}) {
-        QFile table(QString::fromLatin1(name));
-        if (!table.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        for (const QByteArray& line : table.readAll().split('\n')) {
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            count += fields.size() > 1 && fields[1].endsWith(wanted) ? 1 : 0;
-        }
+    for (const QByteArray& line : table.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        count += fields.size() > 1 && fields[1] == wanted ? 1 : 0;
     }
     return count;
 }
@@ -134,7 +134,7 @@ Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
     }
     // Another program of the same user may have shared the port the same way; then the port is
     // in use, as for any other program that holds it.
-    if (socketsOnPort(port) > static_cast<int>(sockets.size())) {
+    if (socketsOnEveryInterface(port) > static_cast<int>(sockets.size())) {
         closeOthers(sockets);
         errno = EADDRINUSE;
         return systemFailure();
