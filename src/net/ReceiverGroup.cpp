@@ -51,6 +51,20 @@ int socketsOnEveryInterface(int port) {
     return count;
 }
 
+// A port that nobody holds, chosen by the system; 0 on a failure.
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        return 0;
+    }
+    sockaddr_in own{};
+    socklen_t length = sizeof own;
+    const bool chosen =
+        bindTo(probe, 0) && ::getsockname(probe, reinterpret_cast<sockaddr*>(&own), &length) == 0;
+    ::close(probe);
+    return chosen ? ntohs(own.sin_port) : 0;
+}
+
 // Closes every socket but the first, which stays alone.
 void closeOthers(std::vector<int>& sockets) {
     for (std::size_t i = 1; i < sockets.size(); ++i) {
@@ -108,6 +122,10 @@ ReceiverGroup::~ReceiverGroup() {
 }
 
 Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
+    // A socket that shares would be given a port that another program shares the same way.
+    if (port == 0 && (port = freePort()) == 0) {
+        return systemFailure();
+    }
     std::vector<int> sockets{socket};
     if (shareBySource(socket)) {
         sockets = openOthers(socket);
@@ -115,15 +133,11 @@ Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
         const int off = 0;
         ::setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &off, sizeof off);
     }
-    sockaddr_in own{};
-    socklen_t length = sizeof own;
-    if (!bindTo(socket, port) ||
-        ::getsockname(socket, reinterpret_cast<sockaddr*>(&own), &length) != 0) {
+    if (!bindTo(socket, port)) {
         const Outcome failed = systemFailure();
         closeOthers(sockets);
         return failed;
     }
-    port = ntohs(own.sin_port);
     for (std::size_t i = 1; i < sockets.size(); ++i) {
         // Alone, the endpoint's socket takes every datagram: the source address picks among
         // the whole group only.
