@@ -113,6 +113,11 @@ qint64 ArrivalQueue::droppedFull() const {
     return m_droppedFull;
 }
 
+qint64 ArrivalQueue::waitingBytes() const {
+    const std::lock_guard lock(m_mutex);
+    return m_waitingBytes;
+}
+
 qint64 ArrivalQueue::pushedTotal() const {
     const std::lock_guard lock(m_mutex);
     return m_pushed;

@@ -51,6 +51,8 @@ public:
     qint64 discardAll();
 
     qint64 droppedFull() const;
+    // Payloads and slots waiting.
+    qint64 waitingBytes() const;
     // Datagrams queued and taken since the start: a take position the drain can wait for.
     qint64 pushedTotal() const;
     qint64 takenTotal() const;

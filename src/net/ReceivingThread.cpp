@@ -18,6 +18,8 @@ namespace {
 constexpr qint64 kMostSweptDatagrams = 1 << 17;
 // How often a full queue is looked at again.
 constexpr int kRoomWaitMs = 1;
+// The queue's working depth.
+constexpr qint64 kWorkingBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -69,12 +71,18 @@ qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
 ArrivalRoom ReceivingThread::waitForRoom() {
     pollfd stop{m_stop, POLLIN, 0};
     for (;;) {
-        if (const ArrivalRoom room = m_queue.keepRoom(ReceiveBuffers::kDatagrams,
-                                                      qint64{ReceiveBuffers::kLargestDatagram});
-            room.datagrams > 0) {
-            return room;
+        // Beyond a working depth the queue grows only once the kernel's buffer is half full: what
+        // waits there costs no copy and no memory of the program's, and the queue the event
+        // thread reads stays short, its memory reused while still in the processor's caches.
+        bool halfFull = false;
+        m_kernelDrops.noteCurrent(m_socket, &halfFull);
+        if (halfFull || m_queue.waitingBytes() < kWorkingBytes) {
+            if (const ArrivalRoom room = m_queue.keepRoom(ReceiveBuffers::kDatagrams,
+                                                          qint64{ReceiveBuffers::kLargestDatagram});
+                room.datagrams > 0) {
+                return room;
+            }
         }
-        m_kernelDrops.noteCurrent(m_socket);
         if (::poll(&stop, 1, kRoomWaitMs) > 0) {
             return {};
         }
