@@ -1,7 +1,10 @@
 #pragma once
 
+#include "chat/ChatMenus.h"
+
 #include <QMainWindow>
 
+class FindBar;
 class MemberPanel;
 class MessageLine;
 class QLabel;
@@ -19,15 +22,16 @@ public:
     MemberPanel& members() const { return *m_members; }
     TranscriptView& transcript() const { return *m_transcript; }
     MessageLine& message() const { return *m_message; }
+    FindBar& findBar() const { return *m_findBar; }
+    // The menu bar and the keyboard's pop-up menu, with the tray's Chat actions.
+    void addMenus(const ChatMenus::ChatActions& chat);
+    ChatMenus* menus() const { return m_menus; }
 
     // The session runs: no banner, the input line takes lines.
     void showJoined(const QString& title);
     // The session has ended: `words` say why; "Join again" is at hand.
     void showEnded(const QString& words);
     QString bannerText() const;
-    // Brings the window up and to the front; `activationToken` from a notification's click,
-    // when there is one, lets a Wayland compositor give it the focus.
-    void raiseWindow(const QString& activationToken = {});
 
 signals:
     // The person closes the window (the program decides whether it hides or quits).
@@ -48,4 +52,6 @@ private:
     QLabel* m_banner;
     QPushButton* m_joinAgain;
     QLabel* m_newest;
+    FindBar* m_findBar;
+    ChatMenus* m_menus = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "text/Cp932.h"
 #include "text/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -37,7 +38,8 @@ std::optional<qint64> lineNumber(QStringView piece) {
 // behind a line break until the next line's number, greater than its own (lines lost to a full
 // disk leave gaps), so that a chat text's CR LF is part of its line and prints no line of its
 // own. A text that imitates a line is told by the real one behind it: a piece numbered between
-// `last` and its own before any piece numbered higher.
+// `last` and its own before any piece numbered higher. Behind the last line nothing tells, so
+// there only the next number begins one: a gap is believed where a line behind confirms it.
 bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64 last) {
     if (!numbers[i] || *numbers[i] <= last) {
         return false;
@@ -50,7 +52,7 @@ bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64
             return false;
         }
     }
-    return true;
+    return *numbers[i] == last + 1;
 }
 
 }  // namespace
@@ -58,7 +60,8 @@ bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64
 Result<qint16> latestRun(const QDir& directory) {
     const QString path = directory.filePath(RunLog::counterFileName());
     if (!QFileInfo::exists(path)) {
-        return Result<qint16>::failure(QStringLiteral("no run yet in %1").arg(directory.path()));
+        return Result<qint16>::failure(
+            QCoreApplication::translate("RunLogText", "no run yet in %1").arg(directory.path()));
     }
     // Read as the server reads it: never through a link, never blocked by a FIFO.
     QFile counter;
@@ -69,7 +72,8 @@ Result<qint16> latestRun(const QDir& directory) {
     const QByteArray bytes = counter.read(2);
     if (bytes.size() < 2) {
         return Result<qint16>::failure(
-            QStringLiteral("no run yet in %1 (Log.ZQV is empty)").arg(directory.path()));
+            QCoreApplication::translate("RunLogText", "no run yet in %1 (Log.ZQV is empty)")
+                .arg(directory.path()));
     }
     return Result<qint16>::of(qFromLittleEndian<qint16>(bytes.constData()));
 }
@@ -80,7 +84,8 @@ Result<QString> read(const QDir& directory, qint16 run) {
     if (const Outcome opened = RegularFile::open(log, path, O_RDONLY, QIODevice::ReadOnly);
         !opened.ok()) {
         return Result<QString>::failure(
-            QStringLiteral("can not read %1: %2").arg(path, opened.reason()));
+            QCoreApplication::translate("RunLogText", "can not read %1: %2")
+                .arg(path, opened.reason()));
     }
     const QString bytes = Cp932::decode(log.readAll());
     QStringList pieces = bytes.split(QStringLiteral("\r\n"));

@@ -2,6 +2,8 @@
 
 #include "client/ClientProtocol.h"
 #include "client/ClientSocket.h"
+#include "text/CodePoints.h"
+#include "text/Cp932.h"
 
 #include <QTime>
 
@@ -11,9 +13,8 @@ ChatSession::ChatSession(ClientSocket& socket, Settings settings, QObject* paren
     connect(&m_answerTimer, &QTimer::timeout, this, [this] { end(End::NoAnswer); });
     connect(&m_socket, &ClientSocket::arrived, this, &ChatSession::onArrival);
     connect(&m_socket, &ClientSocket::dropped, this, [this](qint64 count) {
-        emit dropped(
-            QStringLiteral("%1 datagrams were dropped: they came faster than they could be shown .")
-                .arg(count));
+        emit dropped(tr("%1 datagrams were dropped: they came faster than they could be shown .")
+                         .arg(count));
     });
     connect(&m_socket, &ClientSocket::lostInKernel, this, [this](qint64 count) {
         emit dropped(tr("%1 datagrams were lost before %2: the system's receive buffer was full .")
@@ -101,8 +102,12 @@ void ChatSession::onMemberKill(const PeerEntry& entry) {
     }
 }
 
-QList<ChatSession::Delivery> ChatSession::send(const QString& text) {
-    const QString datagram = ClientProtocol::chat(m_settings.handle, text.left(kMessageLimit));
+ChatSession::Sent ChatSession::send(const QString& text) {
+    const QString line = CodePoints::left(text, kMessageLimit);
+    const QString datagram = ClientProtocol::chat(m_settings.handle, line);
+    if (QString refusal = Cp932::lineRefusal(datagram); !refusal.isEmpty()) {
+        return {line, refusal, {}};
+    }
     QList<Delivery> deliveries;
     for (qsizetype number = 0; number < m_members.count(); ++number) {
         const MemberList::Member& member = m_members.at(number);
@@ -115,7 +120,7 @@ QList<ChatSession::Delivery> ChatSession::send(const QString& text) {
              m_socket.send(datagram, isServer ? m_settings.serverAddress : member.entry.address,
                            isServer ? m_settings.serverPort : member.entry.port)});
     }
-    return deliveries;
+    return {Cp932::carried(line), {}, deliveries};
 }
 
 void ChatSession::leave() {

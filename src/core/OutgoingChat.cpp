@@ -7,7 +7,9 @@
 #include "core/UserEntry.h"
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
+#include "text/Cp932.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -18,13 +20,14 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // nothing, so that the operator knows exactly who missed the message.
 void reportUnreached(ServerView& view, const QStringList& unreached) {
     view.showInformation(
-        QStringLiteral("This Message Was Not Sent To :") + kLineBreak + unreached.join(kLineBreak),
+        QCoreApplication::translate("OutgoingChat", "This Message Was Not Sent To :") + kLineBreak +
+            unreached.join(kLineBreak),
         QStringLiteral("Go"));
 }
 
 }  // namespace
 
-void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, ServerState& state,
+bool sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, ServerState& state,
               RunLog& runLog) {
     const QString handle = view.handleText();
     if (handle.isEmpty()) {
@@ -33,17 +36,25 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
         // The handle box is disabled once the server runs; the message box is where the
         // operator can go on.
         view.focusMessage();
-        return;
+        return false;
     }
     const QString message = view.messageText();
     if (message.isEmpty()) {
         view.showInformation(QStringLiteral("You Need To Write Messages ."),
                              QStringLiteral("Error 03"));
         view.focusMessage();
-        return;
+        return false;
     }
 
     const QString chat = WireProtocol::operatorChat(handle, message);
+    // The wire would carry "?" in their place: nothing goes out, and the text stays to be mended.
+    if (const QString refused = Cp932::lineRefusal(chat); !refused.isEmpty()) {
+        view.showWarning(refused, QStringLiteral("Send String"));
+        view.focusMessage();
+        return false;
+    }
+    // What the members get, which the code page's table may have changed (〜 goes out as ～).
+    const QString carried = Cp932::carried(message);
     QStringList unreached;
     const int n = roster.count();
     for (int i = 0; i < n; ++i) {
@@ -53,7 +64,8 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
         const QString entryText = roster.at(i);
         const std::optional<UserEntry> entry = Extraction(entryText);
         if (!entry) {
-            unreached << entryText + QStringLiteral("  (Not A Handle/Address/Port Entry .)");
+            unreached << entryText + QCoreApplication::translate(
+                                         "OutgoingChat", "  (Not A Handle/Address/Port Entry .)");
             continue;
         }
         const Outcome sent = sendToEntry(endpoint, entryText, chat);
@@ -62,7 +74,7 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
             continue;
         }
         view.appendTranscript(QStringLiteral("To ") + entry->handle + QStringLiteral("> ") +
-                              message + kLineBreak);
+                              carried + kLineBreak);
         state.pendingLogText = chat;
         runLog.writeLogLine();
     }
@@ -71,4 +83,5 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
     }
     view.clearMessage();
     view.focusMessage();
+    return true;
 }

@@ -22,6 +22,8 @@ check_entry() {
     local desktop=$prefix/share/applications/$1.desktop icon png svg
     [ -f "$desktop" ] || fail "no desktop entry at $desktop"
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+    grep -q '^Name\[ja\]=' "$desktop" && grep -q '^Comment\[ja\]=' "$desktop" ||
+        fail "$desktop has no Japanese name and comment"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     for size in 16 32 48; do
         png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -50,13 +52,20 @@ mkdir "$work/elsewhere"
 [ -f "$data_home/tavrik-server/Log1.Log" ] || fail "no run log in $data_home/tavrik-server"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
 
-# The manual pages render without a warning; the AppStream metadata validates.
-for page in "$prefix"/share/man/man1/tavrik-server.1.gz "$prefix"/share/man/man1/tavrik-client.1.gz \
-    "$prefix"/share/man/man1/tavrik-chat.1.gz; do
+# The manual pages, English and Japanese, render without a warning; the AppStream metadata
+# validates.
+for page in "$prefix"/share/man/{,ja/}man1/tavrik-{server,client,chat}.1.gz; do
     [ -f "$page" ] || fail "no manual page at $page"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
         fail "man can not render $page: $warnings"
     [ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
+done
+# `man -L ja` finds the Japanese pages, and the English ones stay the default.
+for name in tavrik-server tavrik-client tavrik-chat; do
+    [ "$(MANPATH=$prefix/share/man man -L ja -w "$name")" = "$prefix/share/man/ja/man1/$name.1.gz" ] ||
+        fail "man -L ja does not find the Japanese page of $name"
+    [ "$(MANPATH=$prefix/share/man LANGUAGE= LC_ALL=C.UTF-8 man -w "$name")" = "$prefix/share/man/man1/$name.1.gz" ] ||
+        fail "man does not find the English page of $name"
 done
 for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
     metainfo=$prefix/share/metainfo/net.tavrik.${id%%:*}.metainfo.xml
@@ -64,18 +73,23 @@ for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
         fail "appstreamcli refuses $metainfo: $(cat "$work/appstream.log")"
     grep -q "<launchable type=\"desktop-id\">${id#*:}.desktop</launchable>" "$metainfo" ||
         fail "the metainfo $metainfo does not launch its desktop entry"
+    grep -q '<name xml:lang="ja">' "$metainfo" && grep -q '<summary xml:lang="ja">' "$metainfo" ||
+        fail "the metainfo $metainfo has no Japanese name and summary"
 done
 
-# The unit and its settings file; systemd-analyze checks the unit as the package installs it,
-# with the program where this prefix has it and the manual page its Documentation names.
+# The unit and its settings file, made for this prefix: it starts the program installed here
+# with the settings installed here; systemd-analyze checks it as installed, with the manual page
+# its Documentation names.
 unit=$prefix/lib/systemd/system/tavrik-server.service
 [ -f "$unit" ] || fail "no unit at $unit"
-[ -f "$prefix/etc/default/tavrik-server" ] || fail "no settings at $prefix/etc/default"
+settings=$prefix/etc/default/tavrik-server
+[ -f "$settings" ] || fail "no settings at $prefix/etc/default"
+grep -qx "ExecStart=$program --serve .*" "$unit" || fail "the unit does not start $program"
+grep -qx "EnvironmentFile=$settings" "$unit" || fail "the unit does not read $settings"
+grep -qx "Environment=TAVRIK_SETTINGS=$settings" "$unit" || fail "the unit does not name $settings"
 if command -v systemd-analyze >/dev/null; then
-    mkdir "$work/units"
-    sed "s#/usr/bin/tavrik-server#$program#" "$unit" >"$work/units/tavrik-server.service"
-    verified=$(MANPATH=$prefix/share/man systemd-analyze verify \
-        "$work/units/tavrik-server.service" 2>&1) || fail "systemd-analyze verify: $verified"
+    verified=$(MANPATH=$prefix/share/man systemd-analyze verify "$unit" 2>&1) ||
+        fail "systemd-analyze verify: $verified"
     [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
 else
     echo "systemd-analyze is missing: the unit is not verified (scripts/setup installs it)"

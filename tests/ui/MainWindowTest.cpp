@@ -402,6 +402,41 @@ TEST_F(MainWindowTest, AHandleWithASlashIsRefusedInABoxAndLeavesTheControlsAsBef
     EXPECT_EQ(window->windowTitle(), kCaption);
 }
 
+// A line the code page can not carry goes to nobody: a warning box names the characters,
+// Escape closes it, and the line waits in the box to be mended. The next line goes, and its
+// echo shows what the member read.
+TEST_F(MainWindowTest, SendStringRefusesWhatTheCodePageCanNotCarryAndKeepsIt) {
+    UdpClient ann;
+    start();
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    clickLine(1);
+    control<QLineEdit>("Strings")->setText(QString::fromUtf8("5€ 😀"));
+    bool closedByEscape = false;
+    boxes.whileOpen = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedByEscape = !box->isVisible();
+    };
+    QTest::keyClick(control("Strings"), Qt::Key_Return);
+
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Send String"));
+    EXPECT_EQ(boxes.boxes[1].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromUtf8("€ (U+20AC), 😀 (U+1F600)")))
+        << boxes.boxes[1].text.toStdString();
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(control<QLineEdit>("Strings")->text(), QString::fromUtf8("5€ 😀"));
+    EXPECT_EQ(transcript()->toPlainText(), QString());
+
+    boxes.whileOpen = nullptr;
+    control<QLineEdit>("Strings")->setText(QString::fromUtf8("〜5時"));
+    QTest::keyClick(control("Strings"), Qt::Key_Return);
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{QString::fromUtf8("From Bob >> ～5時")})
+        << "the refused line never went out";
+    EXPECT_EQ(transcript()->toPlainText(), QString::fromUtf8("To Ann> ～5時\n"));
+}
+
 struct TabRow {
     const char* name;
     bool started;
@@ -944,6 +979,24 @@ TEST_F(MainWindowTest, OffersTheIconMenuWhileTheWindowIsHiddenOrMinimised) {
     EXPECT_EQ(tray.offered, nullptr);
     press(Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(tray.offered, iconMenu);
+}
+
+// A panel may have been left without the menu while a box had the focus: the box's closing
+// offers it again over a window off the screen, and withdraws it over one on the screen.
+TEST_F(MainWindowTest, ClosingABoxOffersTheIconMenuByTheWindowsStateAlone) {
+    load();
+    auto* iconMenu = control<QMenu>("IconMenu");
+    for (const bool shown : {false, true}) {
+        if (shown) {
+            openFromTray();
+        }
+        window->view().showNotice(QStringLiteral("Line 1"), QStringLiteral("Error 04"));
+        const QList<QMessageBox*> open = openBoxes(QStringLiteral("Error 04"));
+        ASSERT_EQ(open.size(), 1);
+        tray.offered = shown ? iconMenu : nullptr;
+        open[0]->accept();
+        EXPECT_EQ(tray.offered, shown ? nullptr : iconMenu) << (shown ? "shown" : "hidden");
+    }
 }
 
 // Just after Ctrl+Q the window system has yet to take the focus from the hidden window, and Qt
