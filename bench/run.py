@@ -628,9 +628,10 @@ class MemoryWatch:
 
     RUN = 5_000
 
-    def __init__(self, pid, port):
+    def __init__(self, pid, port, log_path):
         self.pid = pid
         self.port = port
+        self.log_path = log_path
 
     def flood(self, senders=1, seconds=MEMORY_FLOOD_SECONDS):
         command = ([build_path(BUILD, "bench_flood"), SENDER, str(self.port), str(self.RUN),
@@ -643,6 +644,9 @@ class MemoryWatch:
             while sender.poll() is None:
                 peak = max(peak, memory_now(self.pid)[0])
                 time.sleep(0.05)
+            # Every datagram is a line of the run log, gigabytes a second: the blocks written are
+            # given back (the program writes on where it was, into a file with a hole before).
+            os.truncate(self.log_path, 0)
         return peak
 
 
@@ -727,8 +731,8 @@ def memory_rows(e2e, binary):
     port = e2e.SERVER_PORT
     with desktop_session(e2e, "tavrik-bench-memory-") as (desktop, log_dir):
         # The operator's own address on the admission list: the storm's condition.
-        work, server, window, _ = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
-        memory = MemoryWatch(server.pid, port)
+        work, server, window, watch = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
+        memory = MemoryWatch(server.pid, port, watch.path)
         figures = {}
         desktop.activate(window)
         for view in ("shown", "hidden"):

@@ -200,6 +200,10 @@
         <source>%1 datagrams were dropped: they came faster than they could be shown .</source>
         <translation>表示が追いつかないため、データグラム %1 個を破棄しました。</translation>
     </message>
+    <message>
+        <source>%1 datagrams were lost before %2: the system&apos;s receive buffer was full .</source>
+        <translation>%2 までに、システムの受信バッファがいっぱいになり、データグラム %1 個が失われました。</translation>
+    </message>
 </context>
 <context>
     <name>ChatTray</name>

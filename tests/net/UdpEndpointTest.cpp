@@ -321,6 +321,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, ArrivalQueueCaps,
                                              "LargestDatagrams", {4 * 65507, 1000}, 65507 - 12, 4}),
                          RowName());
 
+// Room kept for one receiving thread is not given to another until its batch is queued, so that
+// several threads together never take more off their sockets than the queue holds.
+TEST(ArrivalQueueRoom, RoomKeptForOneThreadIsNotGivenToAnother) {
+    constexpr qint64 kEach = 100 + ReceivedBatch::kSlotBytes;
+    ArrivalQueue queue(ArrivalLimits{10 * kEach, 1000});
+    const ArrivalRoom first = queue.keepRoom(8, 100);
+    EXPECT_EQ(first.datagrams, 8);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 2);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 0);
+    // The first thread queues one datagram: the seven it did not use are free again.
+    ReceivedBatch batch;
+    const QByteArray payload(100, 'x');
+    batch.append(payload.constData(), 100, 0x7F000002);
+    queue.push(batch, first);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 7);
+    EXPECT_EQ(queue.droppedFull(), 0);
+}
+
 // A burst of a million chat datagrams of 60 bytes fits the queue as it is by default.
 TEST(ArrivalQueueDefaults, AMillionChatDatagramsFit) {
     ArrivalQueue queue;
