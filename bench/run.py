@@ -851,8 +851,9 @@ def inside(build, markdown, row=None):
         f"Floods: {number(FLOOD)} chat datagrams of {DATAGRAM_BYTES} bytes from {SENDER}, "
         "sent as fast as one sender can (rows 1 to 5); "
         f"{number(BURST)} of {DATAGRAM_BYTES} bytes from {SENDERS} senders at once "
-        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6); the same with {LONG_LINE_BYTES}-byte "
-        f"lines, and with {MANY_SENDERS} senders, {REPEATS} times each (row 8).",
+        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6); row 7 (the largest datagrams, one and "
+        f"{SENDERS} senders), row 8 ({LONG_LINE_BYTES}-byte lines, {MANY_SENDERS} senders, both) "
+        f"and row 9 (1,000 and 4,000-byte lines), {REPEATS} times each.",
         "",
         table(rows),
         *notes,
