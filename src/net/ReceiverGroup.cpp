@@ -174,9 +174,10 @@ void ReceiverGroup::stop() {
     }
 }
 
-qint64 ReceiverGroup::discardKernelBuffer(qint64 discarded) {
+qint64 ReceiverGroup::discardKernelBuffer() {
+    qint64 discarded = 0;
     for (const auto& member : m_members) {
-        discarded = member->thread.discardKernelBuffer(discarded);
+        discarded += member->thread.discardKernelBuffer();
     }
     return discarded;
 }

@@ -33,7 +33,7 @@ public:
     Outcome bind(int socket, int port, int receiveBufferBytes);
     // As ReceivingThread's.
     void stop();
-    qint64 discardKernelBuffer(qint64 discarded);
+    qint64 discardKernelBuffer();
     // The kernel's drops on every socket of the group.
     qint64 kernelDrops() const;
     int sockets() const { return static_cast<int>(m_members.size()); }

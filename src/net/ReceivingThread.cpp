@@ -16,6 +16,9 @@ namespace {
 // The sweep of the kernel's buffer at the end stops after this many, so that a flood cannot
 // keep it going.
 constexpr qint64 kMostSweptDatagrams = 1 << 17;
+// The last sweep, which only counts: a receive buffer of 256 MiB holds about half a million of
+// the smallest datagrams.
+constexpr qint64 kMostDiscardedDatagrams = 1 << 20;
 // How often a full queue is looked at again.
 constexpr int kRoomWaitMs = 1;
 // The queue's working depth.
@@ -56,10 +59,11 @@ void ReceivingThread::stop() {
     }
 }
 
-qint64 ReceivingThread::discardKernelBuffer(qint64 discarded) {
+qint64 ReceivingThread::discardKernelBuffer() {
     const auto buffers = std::make_unique<ReceiveBuffers>();
+    qint64 discarded = 0;
     for (int count = 0;
-         discarded < kMostSweptDatagrams && (count = buffers->receive(m_socket)) > 0;) {
+         discarded < kMostDiscardedDatagrams && (count = buffers->receive(m_socket)) > 0;) {
         discarded += count;
     }
     m_kernelDrops.noteCurrent(m_socket);

@@ -28,10 +28,10 @@ public:
     // Stops the thread, after it has queued what the kernel's buffer still held; nothing when it
     // never started or has stopped already.
     void stop();
-    // Once stopped: throws away what the kernel's buffer still holds. The sweep ends once
-    // `discarded` and the ones it throws away make a bound, so that a flood cannot keep it going;
-    // returns the two together.
-    qint64 discardKernelBuffer(qint64 discarded);
+    // Once stopped: throws away what the kernel's buffer still holds, and returns how many that
+    // was. The sweep ends after more than a full buffer of the smallest datagrams, so that only a
+    // flood that goes on can keep it going, and only what that flood sends after it is left.
+    qint64 discardKernelBuffer();
 
 private:
     void receive();

@@ -21,6 +21,9 @@ namespace {
 // net.core.rmem_max, which an operator may raise for the same effect.
 constexpr int kReceiveBufferBytes = 256 * 1024 * 1024;
 
+// Ports the system chooses, one after the other, while each is taken before it is bound.
+constexpr int kChosenPortAttempts = 8;
+
 // The port text in decimal, 0 to 65535; -1 for anything else.
 int parsePort(const QString& text) {
     if (text.isEmpty() || text.size() > 10) {
@@ -78,14 +81,23 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     if (port < 0) {
         return Outcome::failure(tr("\"%1\" is not a port number from 0 to 65535").arg(portText));
     }
-    if (const Outcome opened = open(); !opened.ok()) {
-        return opened;
-    }
-    if (const Outcome bound = m_receivers.bind(m_socket, port, kReceiveBufferBytes); !bound.ok()) {
+    // A port the system chose may be taken by another program before the group has bound it:
+    // then another is chosen.
+    for (int attempt = 1;; ++attempt) {
+        if (const Outcome opened = open(); !opened.ok()) {
+            return opened;
+        }
+        const Outcome bound = m_receivers.bind(m_socket, port, kReceiveBufferBytes);
+        if (bound.ok()) {
+            break;
+        }
+        const bool taken = errno == EADDRINUSE;
         // A socket that got as far as the port must not keep it: the next use opens another.
         ::close(m_socket);
         m_socket = -1;
-        return bound;
+        if (port != 0 || !taken || attempt == kChosenPortAttempts) {
+            return bound;
+        }
     }
     sockaddr_in own{};
     socklen_t length = sizeof own;
@@ -191,7 +203,7 @@ qint64 UdpEndpoint::stopReceiving() {
     if (m_socket < 0 || !m_bound) {
         return discarded;
     }
-    return m_receivers.discardKernelBuffer(discarded);
+    return discarded + m_receivers.discardKernelBuffer();
 }
 
 void UdpEndpoint::announceArrivals() {
