@@ -4,6 +4,7 @@
 #include "chat/MemberPanel.h"
 #include "chat/MessageLine.h"
 #include "chat/TranscriptView.h"
+#include "desktop/ChatAnnouncer.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -23,7 +24,8 @@ ChatWindow::ChatWindow(QWidget* parent)
       m_message(new MessageLine(this)),
       m_banner(new QLabel(this)),
       m_joinAgain(new QPushButton(tr("&Join again"), this)),
-      m_newest(new QLabel(this)) {
+      m_newest(new QLabel(this)),
+      m_announcer(new ChatAnnouncer(*this, *m_transcript)) {
     setObjectName(QStringLiteral("chatWindow"));
     setWindowTitle(tr("Tavrik Chat"));
     setWindowIcon(ChatIcon::programIcon());
@@ -66,7 +68,8 @@ ChatWindow::ChatWindow(QWidget* parent)
     m_newest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_newest, 1);
     connect(m_transcript, &TranscriptView::linesShown, this,
-            [this](const QString& newest, int) { announce(newest); });
+            [this](const QString& newest, int) { m_newest->setText(newest); });
+    connect(m_transcript, &TranscriptView::lineComing, m_announcer, &ChatAnnouncer::announce);
 
     // The tab order follows the window: members, their buttons, transcript, input line, Send.
     setTabOrder(m_members->list(), m_members->findChild<QPushButton*>(QStringLiteral("all")));
@@ -125,14 +128,4 @@ void ChatWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         emit activated();
     }
-}
-
-// A screen reader is told of new lines through this label's name: the transcript's own
-// text-inserted events reach it only while the transcript has the focus, and Qt 6.4 has no
-// announcement event (QAccessibleAnnouncementEvent came with 6.8). Once per batch, so that a
-// flood is not read out line by line.
-void ChatWindow::announce(const QString& newest) {
-    m_newest->setText(newest);
-    // Sends QAccessible::NameChanged.
-    m_newest->setAccessibleName(tr("Newest line: %1").arg(newest));
 }

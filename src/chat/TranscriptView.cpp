@@ -34,6 +34,9 @@ void TranscriptView::appendLine(Kind kind, const QString& text) {
                                 : text;
         shown = VisibleText::markedLine(VisibleText::printable(cut));
     }
+    if (kind != Kind::Own) {
+        emit lineComing(shown);
+    }
     m_waiting.push_back(
         {kind, QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")), std::move(shown)});
     // What waits is bounded like what is shown: older lines would be trimmed at once anyway.

@@ -174,7 +174,9 @@ def session(binary, work_dir, desktop):
         chat.says("Ann's own line", "To Cy> hello all")
         cy.type("hi Ann")
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
-        chat.says("the newest line announced", "Newest line: ")
+        wait_for("the newest line in the status bar", lambda: any(
+            line.startswith("label\tNewest line\t") and line.endswith("From Cy >> hi Ann")
+            for line in chat.screen().splitlines()))
 
         # Members that come and go.
         dee = ClientProgram("Dee", "127.0.0.3")
