@@ -1,5 +1,7 @@
 #include "chat/MemberPanel.h"
 
+#include "chat/MemberListWidget.h"
+
 #include "client/PeerEntry.h"
 #include "text/VisibleText.h"
 
@@ -17,7 +19,7 @@ constexpr int kEntryRole = Qt::UserRole;
 
 MemberPanel::MemberPanel(QWidget* parent)
     : QWidget(parent),
-      m_list(new QListWidget(this)),
+      m_list(new MemberListWidget),
       m_all(new QPushButton(tr("A&ll"), this)),
       m_none(new QPushButton(tr("N&one"), this)) {
     auto* label = new QLabel(tr("&Members (tick who gets your lines):"), this);
@@ -42,8 +44,11 @@ MemberPanel::MemberPanel(QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        // A row's text never changes: what changed is its tick.
+        const int row = m_list->row(item);
+        m_list->tellCheckChanged(row);
         if (!m_updating) {
-            emit checkChanged(m_list->row(item), item->checkState() == Qt::Checked);
+            emit checkChanged(row, item->checkState() == Qt::Checked);
         }
     });
     connect(m_all, &QPushButton::clicked, this, [this] { emit allChecked(true); });
@@ -115,4 +120,8 @@ bool MemberPanel::isChecked(int row) const {
 
 QString MemberPanel::rowText(int row) const {
     return m_list->item(row)->text();
+}
+
+QListWidget* MemberPanel::list() const {
+    return m_list;
 }

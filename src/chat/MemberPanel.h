@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MemberListWidget;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -24,7 +25,7 @@ public:
     int count() const;
     bool isChecked(int row) const;
     QString rowText(int row) const;
-    QListWidget* list() const { return m_list; }
+    QListWidget* list() const;
 
 signals:
     // The person ticked or cleared row `row`.
@@ -35,7 +36,7 @@ signals:
 private:
     QListWidgetItem* makeItem(const PeerEntry& entry, bool isServer, bool checked);
 
-    QListWidget* m_list;
+    MemberListWidget* m_list;
     QPushButton* m_all;
     QPushButton* m_none;
     // Changes made here, not by the person, are not reported back.
