@@ -36,6 +36,8 @@ ChatWindow::ChatWindow(QWidget* parent)
     m_banner->setWordWrap(true);
     m_joinAgain->setObjectName(QStringLiteral("joinAgain"));
     m_joinAgain->setAccessibleName(tr("Join again"));
+    // Enter on the focused button too, not only Space.
+    m_joinAgain->setAutoDefault(true);
     connect(m_joinAgain, &QPushButton::clicked, this, &ChatWindow::joinAgainRequested);
     auto* bannerRow = new QHBoxLayout;
     bannerRow->addWidget(m_banner, 1);

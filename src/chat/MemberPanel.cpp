@@ -32,6 +32,9 @@ MemberPanel::MemberPanel(QWidget* parent)
     m_all->setAccessibleName(tr("Send to all"));
     m_none->setObjectName(QStringLiteral("none"));
     m_none->setAccessibleName(tr("Send to none"));
+    // Outside a dialog a focused button takes only Space; a keyboard user presses Enter as well.
+    m_all->setAutoDefault(true);
+    m_none->setAutoDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_all);

@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -110,6 +111,21 @@ TEST(ChatNamesTest, EveryEditablePartHasAName) {
     }
 }
 
+// Outside a dialog Qt's buttons take only Space; every button of the window takes Enter too.
+TEST_F(ChatAccessibilityTest, EveryButtonAnswersEnter) {
+    m_window.showEnded(QStringLiteral("The server has ended the chat."));
+    m_window.message().setEnabled(true);
+    m_window.message().edit()->setText(QStringLiteral("hi"));
+    const QList<QPushButton*> buttons = m_window.findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    for (QPushButton* button : buttons) {
+        ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+        QSignalSpy clicked(button, &QPushButton::clicked);
+        QTest::keyClick(button, Qt::Key_Return);
+        EXPECT_EQ(clicked.count(), 1) << button->objectName().toStdString();
+    }
+}
+
 // A line that comes while the message line has the focus is announced, the lines sent are not.
 TEST_F(ChatAccessibilityTest, ArrivingLinesAreAnnouncedAndOwnLinesAreNot) {
     m_window.show();
@@ -122,8 +138,7 @@ TEST_F(ChatAccessibilityTest, ArrivingLinesAreAnnouncedAndOwnLinesAreNot) {
     EXPECT_TRUE(announcer->isHidden());
     m_window.transcript().appendLine(TranscriptView::Kind::Chat, QStringLiteral("From Cy >> hi"));
     EXPECT_EQ(announcer->announced(), "From Cy >> hi");
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(announcer)->role(),
-              QAccessible::Notification);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
     EXPECT_FALSE(announcer->isHidden());
 }
 
