@@ -2,6 +2,7 @@
 
 #include "text/Outcome.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@
 // console, the service and the subcommands must never create the widget application, and a
 // mistyped option must create nothing at all.
 struct StartOptions {
+    Q_DECLARE_TR_FUNCTIONS(StartOptions)
+
+public:
     enum class Mode { Desktop, Console, Serve, Entries, Admit, Remove, Log };
 
     // Exit statuses: 1 for a server that could not run, 2 for a command line that makes no sense.

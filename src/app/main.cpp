@@ -5,6 +5,7 @@
 #include "cli/TerminalEncoding.h"
 #include "desktop/SingleInstance.h"
 #include "text/DataFolder.h"
+#include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 #include "ui/DesktopIdentity.h"
@@ -50,62 +51,11 @@ Outcome enterDataFolderOf(const StartOptions& options) {
     return DataFolder::enter(*options.dataDir, !onlyReads);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ignoreWriteFaultSignals();
-    reopenClosedStandardDescriptors();
-    // Read before any application object: the console must never create the widget one, and a
-    // mistyped option must create nothing.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const StartOptions options = StartOptions::parse(arguments);
-    if (!options.error.isEmpty()) {
-        complain(options.error);
-        std::fputs("Try 'tavrik-server --help' for the options.\n", stderr);
-        return StartOptions::kExitUsage;
-    }
-    if (options.help || options.version) {
-        std::fputs(qPrintable(options.help ? StartOptions::usage() : StartOptions::versionText()),
-                   stdout);
-        return 0;
-    }
-    if (options.mode == StartOptions::Mode::Desktop && !hasDisplay(options)) {
-        complain(QStringLiteral(
-            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-            "  tavrik-server --console   runs the server in this terminal;\n"
-            "  tavrik-server --serve --handle NAME --port N   runs it as a service."));
-        return StartOptions::kExitFailure;
-    }
-    const Outcome entered = enterDataFolderOf(options);
-    if (!entered.ok()) {
-        complain(entered.reason());
-        return StartOptions::kExitFailure;
-    }
-
-    if (options.isSubcommand()) {
-        QCoreApplication app(argc, argv);
-        const TerminalEncoding encoding;
-        QFile out;
-        QFile err;
-        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return runSubcommand(options, QDir::current(), encoding, out, err);
-    }
-
-    if (options.mode != StartOptions::Mode::Desktop) {
-        QCoreApplication app(argc, argv);
-        TerminationSignals termination;
-        ConsoleProgram console(options);
-        QObject::connect(&termination, &TerminationSignals::received, &console,
-                         &ConsoleProgram::requestClose);
-        return console.exec();
-    }
-
+// The windowed program: the application object first, so that what it says of the data folder
+// is in the user's language.
+int runDesktop(const StartOptions& options, char* program) {
     // Qt sees its own options only; ours are read already.
-    QList<QByteArray> qtArguments{QByteArray(argv[0])};
+    QList<QByteArray> qtArguments{QByteArray(program)};
     for (const QString& argument : options.qtArguments) {
         qtArguments << argument.toLocal8Bit();
     }
@@ -116,6 +66,12 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = int(qtArguments.size());
     QApplication app(qtArgc, qtArgv.data());
+    const ProgramTranslation translation(ProgramTranslation::kServer);
+    const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok()) {
+        complain(entered.reason());
+        return StartOptions::kExitFailure;
+    }
     DesktopIdentity::apply();
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -142,4 +98,66 @@ int main(int argc, char** argv) {
         return 0;
     }
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
+    reopenClosedStandardDescriptors();
+    // Read before any application object: the console must never create the widget one, and a
+    // mistyped option must create nothing but the core one that says so.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const StartOptions options = StartOptions::parse(arguments);
+    const bool starts = options.error.isEmpty() && !options.help && !options.version;
+    if (starts && options.mode == StartOptions::Mode::Desktop && hasDisplay(options)) {
+        return runDesktop(options, argv[0]);
+    }
+
+    QCoreApplication app(argc, argv);
+    const ProgramTranslation translation(ProgramTranslation::kServer);
+    if (!options.error.isEmpty()) {
+        // Read again with the translation in place: the mistake in the user's language.
+        complain(StartOptions::parse(arguments).error);
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "main", "Try 'tavrik-server --help' for the options.\n")),
+                   stderr);
+        return StartOptions::kExitUsage;
+    }
+    if (options.help || options.version) {
+        std::fputs(qPrintable(options.help ? StartOptions::usage() : StartOptions::versionText()),
+                   stdout);
+        return 0;
+    }
+    if (options.mode == StartOptions::Mode::Desktop) {
+        complain(QCoreApplication::translate(
+            "main",
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "  tavrik-server --console   runs the server in this terminal;\n"
+            "  tavrik-server --serve --handle NAME --port N   runs it as a service."));
+        return StartOptions::kExitFailure;
+    }
+    const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok()) {
+        complain(entered.reason());
+        return StartOptions::kExitFailure;
+    }
+
+    if (options.isSubcommand()) {
+        const TerminalEncoding encoding;
+        QFile out;
+        QFile err;
+        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return runSubcommand(options, QDir::current(), encoding, out, err);
+    }
+
+    TerminationSignals termination;
+    ConsoleProgram console(options);
+    QObject::connect(&termination, &TerminationSignals::received, &console,
+                     &ConsoleProgram::requestClose);
+    return console.exec();
 }

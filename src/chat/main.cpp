@@ -5,6 +5,7 @@
 #include "desktop/DesktopNotification.h"
 #include "desktop/SingleInstance.h"
 #include "net/LocalAddress.h"
+#include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 
@@ -15,7 +16,8 @@
 namespace {
 
 QString usage() {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "main",
                "Usage: tavrik-chat [--server ADDRESS[:PORT] --handle NAME [--port N] [--address "
                "A]]\n"
                "       tavrik-chat --help | --version\n"
@@ -30,6 +32,7 @@ QString usage() {
 int main(int argc, char** argv) {
     ignoreWriteFaultSignals();
     QApplication app(argc, argv);
+    const ProgramTranslation translation(ProgramTranslation::kClient);
     QApplication::setApplicationName(ChatIcon::kThemeName);
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrik Chat"));
     QGuiApplication::setDesktopFileName(ChatIcon::kThemeName);
@@ -48,8 +51,10 @@ int main(int argc, char** argv) {
             return ExitStatus::kDone;
         }
         if (!options.error.isEmpty()) {
-            std::fprintf(stderr, "tavrik-chat: %s\nSee tavrik-chat --help .\n",
-                         qPrintable(options.error));
+            std::fputs(qPrintable(QCoreApplication::translate(
+                                      "main", "tavrik-chat: %1\nSee tavrik-chat --help .\n")
+                                      .arg(options.error)),
+                       stderr);
             return ExitStatus::kUsage;
         }
         fromCommandLine = JoinRequest{
@@ -63,8 +68,8 @@ int main(int argc, char** argv) {
         return ExitStatus::kDone;
     }
 
-    DesktopNotification notification(
-        {QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName, QStringLiteral("Show")});
+    DesktopNotification notification({QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName,
+                                      QCoreApplication::translate("main", "Show")});
     QStringList ownAddresses = hostIPv4Addresses();
     if (fromCommandLine && !ownAddresses.contains(fromCommandLine->ownAddress)) {
         ownAddresses.prepend(fromCommandLine->ownAddress);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,9 @@
 
 // What the command line asks for; `error` is empty when it makes sense.
 struct ClientOptions {
+    Q_DECLARE_TR_FUNCTIONS(ClientOptions)
+
+public:
     // The server's boxes: a handle of at most 10 characters, an address of at most 15.
     static constexpr qsizetype kHandleLimit = 10;
     // The server has no port of its own; this is the one the examples use.
