@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>ChatAnnouncer</name>
+    <message>
+        <source>and 1 more line</source>
+        <translation>ほかに 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more lines</source>
+        <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
     <name>ChatProgram</name>
     <message>
         <source>Tavrik Chat</source>
@@ -96,10 +107,6 @@
     <message>
         <source>Newest line</source>
         <translation>最新の行</translation>
-    </message>
-    <message>
-        <source>Newest line: %1</source>
-        <translation>最新の行: %1</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>ChatAnnouncer</name>
+    <message>
+        <source>and 1 more line</source>
+        <translation>ほかに 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more lines</source>
+        <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
     <name>StartOptions</name>
     <message>
         <source>the desktop program</source>
