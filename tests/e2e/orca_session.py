@@ -174,9 +174,8 @@ def server_window(binary, work_dir, desktop):
 
     def told(said):
         heard = " ".join(said)
-        counted = re.search(r"and (\d+) more lines?", heard)
-        missing = [line for line in lines if line not in heard]
-        return missing and counted and len(missing) == int(counted.group(1)) or not missing
+        counted = sum(int(count) for count in re.findall(r"\band (\d+) more lines?\b", heard))
+        return len([line for line in lines if line not in heard]) == counted
     speech.wait_said("every line spoken or counted", mark, told)
     heard = " ".join(speech.spoken(mark))
     expect("the first line spoken", lines[0] in heard, True)
@@ -263,30 +262,40 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
     speech.wait_said("Cy's row spoken cleared", mark, lambda said: any(
         cy_row in line and re.search(CLEARED, line) for line in said))
 
-    # Leave from the menu bar: Alt+C opens "Chat", its first item is Leave.
+    # Leave from the menu bar: Alt+C opens "Chat", whose first item, while joined, is Leave.
     mark = speech.mark()
     desktop.key("alt+c")
-    speech.wait_said("the Chat menu spoken", mark,
-                     lambda said: any("Leave" in line for line in said))
+    speech.wait_said("Leave spoken in the Chat menu", mark,
+                     lambda said: any(re.search(r"\bLeave\b", line) for line in said))
     desktop.key("Return")
-    cy.wait_for(3)
-    expect("the leave notice at Cy", cy.received[-1].startswith(b"Kill"), True)
+    left = b"Kill" + ann_entry(cy).encode()
+    wait_for("Ann's leave notice at Cy", lambda: cy.collect() or left in cy.received)
 
-    # Quit from the same menu, and the shortcut it names.
+    # Quit: at the end of the same menu, spoken with its shortcut, which then quits.
     mark = speech.mark()
     desktop.key("alt+c")
-    speech.wait_said("the Chat menu opened again", mark,
-                     lambda said: any("Join" in line for line in said))
+    speech.wait_said("Join spoken in the Chat menu once left", mark,
+                     lambda said: any(re.search(r"\bJoin\b", line) for line in said))
     mark = speech.mark()
     desktop.key("Up")
-    speech.wait_said("Quit spoken with its shortcut", mark,
-                     lambda said: any("Quit" in line and "Control+Q" in line for line in said))
-    desktop.key("Return")
+    speech.wait_said("Quit spoken with its shortcut", mark, lambda said: any(
+        re.search(r"\bQuit\b.*\b(Ctrl|Control)\s*\+\s*Q\b", line) for line in said))
+    desktop.key("Escape")
+    desktop.key("ctrl+q")
     try:
         expect("the client's exit status", program.wait(timeout=harness.WAIT_SECONDS), 0)
     except subprocess.TimeoutExpired:
-        raise Failure("the client did not end after Quit")
+        raise Failure("the client did not end on Ctrl+Q")
     server.type("/quit")
+
+
+def ann_entry(cy):
+    """Ann's entry as the server told Cy of her join."""
+    cy.collect()
+    for datagram in cy.received:
+        if datagram.startswith(b"UpAnn/"):
+            return datagram[2:].decode()
+    raise Failure(f"Cy was not told of Ann's join: {cy.received!r}")
 
 
 def session(server_binary, chat_binary, work_dir, desktop):
