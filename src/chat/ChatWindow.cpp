@@ -65,7 +65,8 @@ ChatWindow::ChatWindow(QWidget* parent)
     setCentralWidget(central);
 
     m_newest->setObjectName(QStringLiteral("newestLine"));
-    m_newest->setAccessibleName(tr("Newest line"));
+    // Named by its text, which a reader that goes to the status bar reads.
+    m_newest->setAccessibleDescription(tr("Newest line"));
     // A long line is cut at the window's edge instead of widening it.
     m_newest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_newest, 1);

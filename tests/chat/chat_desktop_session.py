@@ -162,8 +162,10 @@ def session(binary, work_dir, desktop):
         chat.says("the join", f"-- Joined the server {SERVER_ENTRY}.")
         cy.expect("-- Ann/127.0.0.2/")
         screen = chat.screen()
-        expect("the server's row", "list item\tBob (the server, 127.0.0.1:5000)" in screen, True)
-        expect("Cy's row", "list item\tCy (127.0.0.3:" in screen, True)
+        # Rows are check boxes to a reader, ticked at the join.
+        expect("the server's row",
+               "check box\tBob (the server, 127.0.0.1:5000)\tchecked," in screen, True)
+        expect("Cy's row", "check box\tCy (127.0.0.3:" in screen, True)
 
         # Chat both ways: to the server and to Cy straight; from Cy straight to Ann.
         desktop.activate(window)
@@ -175,7 +177,7 @@ def session(binary, work_dir, desktop):
         cy.type("hi Ann")
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
         wait_for("the newest line in the status bar", lambda: any(
-            line.startswith("label\tNewest line\t") and line.endswith("From Cy >> hi Ann")
+            line.startswith("label\t") and line.split("\t")[1].endswith(" From Cy >> hi Ann")
             for line in chat.screen().splitlines()))
 
         # Members that come and go.
