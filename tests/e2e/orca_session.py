@@ -31,6 +31,9 @@ import desktop_session as harness
 from accessibility_session import AccessibleDesktop
 from desktop_session import SKIP, Failure, admission_record, expect, wait_for
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "chat"))
+from chat_desktop_session import Server  # noqa: E402
+
 TOOLS = ("orca", "speech-dispatcher", "Xvfb", "openbox", "trayer", "xdotool", "dbus-daemon",
          "unshare")
 SESSION_SECONDS = 280
@@ -183,33 +186,12 @@ def server_window(binary, work_dir, desktop):
     harness.expect_end(server, "when its window was closed")
 
 
-class ConsoleServer:
-    """tavrik-server --console, its input a pipe that this test types into."""
-
-    def __init__(self, desktop, binary, work_dir):
-        self.log = os.path.join(desktop.log_dir, "console-server.log")
-        with open(self.log, "wb") as log:
-            self.process = subprocess.Popen(
-                [binary, "--console", "--handle", "Bob", "--port", str(harness.SERVER_PORT)],
-                cwd=work_dir, env=desktop.env, stdin=subprocess.PIPE, stdout=log,
-                stderr=subprocess.STDOUT, preexec_fn=harness.die_with_parent)
-        desktop.processes.append(self.process)
-
-    def type(self, line):
-        self.process.stdin.write((line + "\n").encode())
-        self.process.stdin.flush()
-
-    def output(self):
-        with open(self.log, "rb") as log:
-            return log.read().decode("utf-8", errors="replace")
-
-
 def chat_window(server_binary, chat_binary, work_dir, desktop):
     speech = desktop.speech
     desktop.program = "tavrik-chat"
     with open(os.path.join(work_dir, "Entry.ZQV"), "wb") as entries:
         entries.write(admission_record("127.0.0.2") + admission_record("127.0.0.3", 2))
-    server = ConsoleServer(desktop, server_binary, work_dir)
+    server = Server(desktop, server_binary, work_dir, "console-server")
     wait_for("the console server", lambda: str(harness.SERVER_PORT) in server.output())
     cy = harness.Client("Cy", "127.0.0.3")
     cy.send("StartByte" + cy.entry)
@@ -304,29 +286,17 @@ def session(server_binary, chat_binary, work_dir, desktop):
 
 
 def inside(server_binary, chat_binary):
-    log_dir = tempfile.mkdtemp(prefix="tavrik-orca-")
-    work_dir = os.path.join(log_dir, "work")
-    os.mkdir(work_dir)
-    desktop = OrcaDesktop(log_dir)
     try:
-        desktop.open()
-        session(server_binary, chat_binary, work_dir, desktop)
+        return harness.inside(
+            server_binary,
+            lambda binary, work_dir, desktop: session(binary, chat_binary, work_dir, desktop),
+            "orca", "The screen reader session passed.", make_desktop=OrcaDesktop)
     except OrcaUnavailable as why:
-        print(f"Skipped: Orca could not start here ({why}); logs are in {log_dir}")
+        print(f"Skipped: Orca could not start here ({why}).")
         return SKIP
-    except (Failure, subprocess.TimeoutExpired) as failure:
-        print(f"FAILED: {failure}", file=sys.stderr)
-        kept = "Logs and the last screen are" if desktop.screenshot() else "Logs are"
-        print(f"{kept} in {log_dir}", file=sys.stderr)
-        return 1
-    finally:
-        desktop.close()
-    shutil.rmtree(log_dir, ignore_errors=True)
-    print("The screen reader session passed.")
-    return 0
 
 
-def outside(script, binaries):
+def outside(binaries):
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
     if missing:
         print(f"Skipped: {', '.join(missing)} not installed (scripts/setup installs them).")
@@ -340,16 +310,19 @@ def outside(script, binaries):
     user = ordinary_user()
     stage = tempfile.mkdtemp(prefix="tavrik-orca-stage-")
     try:
-        here = os.path.dirname(os.path.abspath(__file__))
-        for copied in ("orca_session.py", "accessibility_session.py", "desktop_session.py",
-                       "wayland_session.py"):
-            shutil.copy(os.path.join(here, copied), stage)
+        # The scripts keep their folders: each finds the others beside its own.
+        tests = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+        for folder in ("e2e", "chat", "client"):
+            shutil.copytree(os.path.join(tests, folder), os.path.join(stage, "tests", folder),
+                            ignore=shutil.ignore_patterns("__pycache__"))
         for binary in binaries:
             shutil.copy(binary, stage)
-        os.chmod(stage, 0o755)
+        for folder, _, _ in os.walk(stage):
+            os.chmod(folder, 0o755)
         as_user = ["runuser", "-u", user, "--"] if user else []
         inner = "ip link set lo up && exec " + shlex.join(
-            as_user + ["/usr/bin/python3", os.path.join(stage, "orca_session.py"), "--inside"] +
+            as_user + ["/usr/bin/python3", os.path.join(stage, "tests", "e2e", "orca_session.py"),
+                       "--inside"] +
             [os.path.join(stage, os.path.basename(binary)) for binary in binaries])
         return subprocess.run(["unshare", "-n", "-p", "-f", "--mount-proc", "sh", "-c", inner],
                               timeout=SESSION_SECONDS).returncode
@@ -366,4 +339,4 @@ if __name__ == "__main__":
     if len(sys.argv) != 3:
         print(__doc__, file=sys.stderr)
         sys.exit(2)
-    sys.exit(outside(__file__, [os.path.abspath(path) for path in sys.argv[1:]]))
+    sys.exit(outside([os.path.abspath(path) for path in sys.argv[1:]]))
