@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 
+#include <utility>
+
 namespace {
 
 QAccessibleInterface* notificationRole(const QString& className, QObject* object) {

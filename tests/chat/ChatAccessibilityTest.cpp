@@ -9,9 +9,12 @@
 
 #include "EventLoop.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -100,15 +103,31 @@ TEST_F(ChatAccessibilityTest, RowsFollowTheMembersThatComeAndGo) {
 }
 
 // Every part that takes typing has a name, also the line inside an editable box.
-TEST(ChatNamesTest, EveryEditablePartHasAName) {
-    JoinDialog dialog({QStringLiteral("192.168.0.5")});
-    const QList<QLineEdit*> edits = dialog.findChildren<QLineEdit*>();
-    ASSERT_FALSE(edits.isEmpty());
-    for (QLineEdit* edit : edits) {
-        QAccessibleInterface* found = QAccessible::queryAccessibleInterface(edit);
-        ASSERT_NE(found, nullptr);
-        EXPECT_FALSE(found->text(QAccessible::Name).isEmpty()) << edit->objectName().toStdString();
+void expectEveryEditablePartNamed(const QWidget& window) {
+    QList<QWidget*> editable;
+    for (QWidget* part : window.findChildren<QWidget*>()) {
+        if (qobject_cast<QLineEdit*>(part) != nullptr ||
+            qobject_cast<QPlainTextEdit*>(part) != nullptr ||
+            qobject_cast<QAbstractSpinBox*>(part) != nullptr ||
+            qobject_cast<QComboBox*>(part) != nullptr) {
+            editable.append(part);
+        }
     }
+    ASSERT_FALSE(editable.isEmpty());
+    for (QWidget* part : editable) {
+        QAccessibleInterface* found = QAccessible::queryAccessibleInterface(part);
+        ASSERT_NE(found, nullptr);
+        EXPECT_FALSE(found->text(QAccessible::Name).isEmpty())
+            << part->metaObject()->className() << " " << part->objectName().toStdString();
+    }
+}
+
+TEST(ChatNamesTest, EveryEditablePartOfTheJoinDialogHasAName) {
+    expectEveryEditablePartNamed(JoinDialog({QStringLiteral("192.168.0.5")}));
+}
+
+TEST(ChatNamesTest, EveryEditablePartOfTheChatWindowHasAName) {
+    expectEveryEditablePartNamed(ChatWindow());
 }
 
 // Outside a dialog Qt's buttons take only Space; every button of the window takes Enter too.
