@@ -227,10 +227,17 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
     speech.wait_said("the member list spoken", mark,
                      lambda said: any("Members" in line for line in said))
     cy_row = f"Cy ({cy.address}:{cy.port})"
-    mark = speech.mark()
-    desktop.key("Down")
-    speech.wait_said("Cy's row spoken ticked", mark, lambda said: any(
-        cy_row in line and re.search(TICKED, line) for line in said))
+    # Down to Cy's row, below the server's (and the own entry's, where the list shows it).
+    for _ in range(3):
+        mark = speech.mark()
+        desktop.key("Down")
+        said = speech.wait_said("a row spoken", mark, lambda said: [
+            line for line in said if "check box" in line])
+        if cy_row in said[0]:
+            break
+    expect("the row reached", cy_row in said[0], True)
+    expect(f"Cy's row, ticked, spoken as {said[0]!r}", re.search(TICKED, said[0]) is not None,
+           True)
     mark = speech.mark()
     desktop.key("space")
     speech.wait_said("Cy's row cleared", mark,
