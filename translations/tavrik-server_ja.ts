@@ -13,6 +13,21 @@
     </message>
 </context>
 <context>
+    <name>ServiceReadiness</name>
+    <message>
+        <source>Stopped: every member was told, the run log is closed</source>
+        <translation>停止しました: すべてのメンバーに知らせ、実行ログを閉じました</translation>
+    </message>
+    <message>
+        <source>Stopped by SIG%1: every member was told, the run log is closed</source>
+        <translation>SIG%1 で停止しました: すべてのメンバーに知らせ、実行ログを閉じました</translation>
+    </message>
+    <message>
+        <source>Not started (exit status %1): %2</source>
+        <translation>起動しませんでした（終了ステータス %1）: %2</translation>
+    </message>
+</context>
+<context>
     <name>StartOptions</name>
     <message>
         <source>the desktop program</source>
@@ -110,7 +125,9 @@ Options:
   --address A     the address of the server&apos;s own entry, a dotted IPv4
                   address of this host: any of 127.0.0.0/8, or one that
                   an interface of this host has now (default: the address
-                  of the interface that carries the default route)
+                  of the interface that carries the default route; without
+                  one, the first IPv4 address of an interface that is up
+                  and not loopback; without any, 127.0.0.1)
   --data-home     work in the user&apos;s data folder, created when missing:
                   %1
   --data-dir DIR  work in DIR, created when missing; without either,
@@ -150,7 +167,9 @@ DATA は --data-home または --data-dir DIR です。
   --address A     サーバー自身のエントリーのアドレス。このホストのドット区切り
                   IPv4 アドレスで、127.0.0.0/8 のどれか、またはこのホストの
                   インターフェースが今持っているもの（既定: デフォルトルートの
-                  インターフェースのアドレス）
+                  インターフェースのアドレス。デフォルトルートがなければ、
+                  起動していてループバックでないインターフェースの最初の
+                  IPv4 アドレス。それもなければ 127.0.0.1）
   --data-home     ユーザーのデータフォルダーで動きます（なければ作ります）:
                   %1
   --data-dir DIR  DIR で動きます（なければ作ります）。どちらもなければ、
@@ -167,6 +186,14 @@ entries と log は読むだけで、フォルダーを作りません）:
 終了ステータス: 0 完了、1 サーバーまたはサブコマンドが実行できなかった、
 2 コマンドラインの誤り。
 </translation>
+    </message>
+    <message>
+        <source>%1 (%2 in %3)</source>
+        <translation>%1（%3 の %2）</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>

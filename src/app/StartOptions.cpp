@@ -81,9 +81,10 @@ public:
 
 private:
     bool ok() const { return m_options.error.isEmpty(); }
-    void fail(const QString& error) {
+    void fail(const QString& error, const QString& option = QString()) {
         if (ok()) {
             m_options.error = error;
+            m_options.errorOption = option;
         }
     }
 
@@ -195,11 +196,12 @@ private:
             fail(StartOptions::tr("--serve needs --handle NAME and --port N"));
         }
         if (server && m_options.handle && !HandleName::isAllowed(*m_options.handle)) {
-            fail(HandleName::refusal(*m_options.handle));
+            fail(HandleName::refusal(*m_options.handle), QStringLiteral("--handle"));
         }
         // A service's entry would begin with "/", and nobody is there to see it.
         if (mode == Mode::Serve && m_options.handle && m_options.handle->isEmpty()) {
-            fail(StartOptions::tr("--serve needs a handle name, and --handle \"\" is empty"));
+            fail(StartOptions::tr("--serve needs a handle name, and --handle \"\" is empty"),
+                 QStringLiteral("--handle"));
         }
         if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
             fail(StartOptions::tr("%1 needs an ADDRESS").arg(modeName(mode)));
@@ -225,7 +227,8 @@ private:
         if (!number || port.toInt() > kHighestPort) {
             fail(StartOptions::tr("--port takes a number from 0 to %1, not %2")
                      .arg(kHighestPort)
-                     .arg(port));
+                     .arg(port),
+                 QStringLiteral("--port"));
         }
     }
 
@@ -235,11 +238,13 @@ private:
         }
         const QString& address = *m_options.address;
         if (!isCanonicalIPv4(address)) {
-            fail(StartOptions::tr("--address takes a dotted IPv4 address, not %1").arg(address));
+            fail(StartOptions::tr("--address takes a dotted IPv4 address, not %1").arg(address),
+                 QStringLiteral("--address"));
         } else if (!isEntryAddress(address)) {
             fail(StartOptions::tr("--address %1 is not an address of this host (one of 127.0.0.0/8 "
                                   "or of its interfaces)")
-                     .arg(address));
+                     .arg(address),
+                 QStringLiteral("--address"));
         }
     }
 
@@ -280,7 +285,9 @@ QString StartOptions::usage() {
               "  --address A     the address of the server's own entry, a dotted IPv4\n"
               "                  address of this host: any of 127.0.0.0/8, or one that\n"
               "                  an interface of this host has now (default: the address\n"
-              "                  of the interface that carries the default route)\n"
+              "                  of the interface that carries the default route; without\n"
+              "                  one, the first IPv4 address of an interface that is up\n"
+              "                  and not loopback; without any, 127.0.0.1)\n"
               "  --data-home     work in the user's data folder, created when missing:\n"
               "                  %1\n"
               "  --data-dir DIR  work in DIR, created when missing; without either,\n"
@@ -302,6 +309,20 @@ QString StartOptions::usage() {
 QString StartOptions::versionText() {
     return QStringLiteral("tavrik-server (Tavrik Server Edition) %1\n")
         .arg(QStringLiteral(TAVRIK_VERSION));
+}
+
+QString StartOptions::errorForSettings(const QString& settingsFile) const {
+    if (errorOption.isEmpty()) {
+        return error;
+    }
+    // --port is TAVRIK_PORT, and so on, as the unit passes them.
+    const QString variable = QStringLiteral("TAVRIK_") + errorOption.mid(2).toUpper();
+    const QString named = tr("%1 (%2 in %3)").arg(errorOption, variable, settingsFile);
+    const qsizetype at = error.indexOf(errorOption);
+    if (at < 0) {
+        return tr("%1: %2").arg(named, error);
+    }
+    return QString(error).replace(at, errorOption.size(), named);
 }
 
 QString dataHomePath() {

@@ -40,10 +40,16 @@ public:
     QStringList qtArguments;
     // Empty when the command line makes sense.
     QString error;
+    // The option the error is about when it is one of the service's settings (--handle, --port,
+    // --address), else empty.
+    QString errorOption;
 
     static StartOptions parse(const QStringList& arguments);
     static QString usage();
     static QString versionText();
+    // The error as the administrator of the service reads it: the option named together with
+    // its variable in `settingsFile`, where the value came from.
+    QString errorForSettings(const QString& settingsFile) const;
 
     bool isSubcommand() const { return mode >= Mode::Entries; }
 };

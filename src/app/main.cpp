@@ -3,7 +3,9 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "console/JournalStream.h"
 #include "desktop/SingleInstance.h"
+#include "readiness/ServiceReadiness.h"
 #include "text/DataFolder.h"
 #include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
@@ -25,6 +27,25 @@ namespace {
 
 void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
+}
+
+// A service that does not start: the journal keeps its reason as an error, and the status line
+// says it too.
+int failService(int status, const QString& text) {
+    const QByteArray line = "tavrik-server: " + text.toLocal8Bit() + '\n';
+    const QByteArray lines = JournalStream::isJournal(STDERR_FILENO)
+                                 ? JournalStream::withPriority(line, JournalStream::kError)
+                                 : line;
+    std::fputs(lines.constData(), stderr);
+    ServiceReadiness().failed(status, text);
+    return status;
+}
+
+// The settings file of a service that its unit started: a bad setting is told in its words,
+// and --help, which the administrator does not run, is not named.
+QString unitSettings(const StartOptions& options) {
+    return options.mode == StartOptions::Mode::Serve ? qEnvironmentVariable("TAVRIK_SETTINGS")
+                                                     : QString();
 }
 
 // Without a display Qt would abort; say what runs without one instead. A display named by Qt's
@@ -119,6 +140,11 @@ int main(int argc, char** argv) {
 
     QCoreApplication app(argc, argv);
     const ProgramTranslation translation(ProgramTranslation::kServer);
+    if (const QString settings = unitSettings(options);
+        !options.error.isEmpty() && !settings.isEmpty()) {
+        return failService(StartOptions::kExitUsage,
+                           StartOptions::parse(arguments).errorForSettings(settings));
+    }
     if (!options.error.isEmpty()) {
         // Read again with the translation in place: the mistake in the user's language.
         complain(StartOptions::parse(arguments).error);
@@ -141,6 +167,9 @@ int main(int argc, char** argv) {
         return StartOptions::kExitFailure;
     }
     const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok() && options.mode == StartOptions::Mode::Serve) {
+        return failService(StartOptions::kExitFailure, entered.reason());
+    }
     if (!entered.ok()) {
         complain(entered.reason());
         return StartOptions::kExitFailure;

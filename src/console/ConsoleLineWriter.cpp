@@ -1,6 +1,7 @@
 #include "console/ConsoleLineWriter.h"
 
 #include "console/ConsoleInput.h"
+#include "console/JournalStream.h"
 #include "text/ConsoleText.h"
 
 #include <cstring>
@@ -77,8 +78,17 @@ QString ConsoleLineWriter::boxPrefix(const QString& title) {
     return '[' + title + QStringLiteral("] ");
 }
 
+void ConsoleLineWriter::markPriorities() {
+    m_info = QString::fromLatin1(JournalStream::kInfo);
+    m_warning = QString::fromLatin1(JournalStream::kWarning);
+}
+
 void ConsoleLineWriter::transcript(const QString& text) {
-    put(linesOf(text, QString(), true));
+    put(linesOf(text, m_info, true));
+}
+
+void ConsoleLineWriter::fault(const QString& text) {
+    put(linesOf(text, m_warning, true));
 }
 
 void ConsoleLineWriter::caption(const QString& text) {
@@ -86,7 +96,11 @@ void ConsoleLineWriter::caption(const QString& text) {
 }
 
 void ConsoleLineWriter::box(const QString& text, const QString& title) {
-    put(boxLines(text, title));
+    put(linesOf(text, m_info + boxPrefix(title)));
+}
+
+void ConsoleLineWriter::notice(const QString& text, const QString& title) {
+    put(linesOf(text, m_warning + boxPrefix(title)));
 }
 
 void ConsoleLineWriter::note(const QString& text) {
@@ -94,7 +108,7 @@ void ConsoleLineWriter::note(const QString& text) {
 }
 
 void ConsoleLineWriter::write(const QString& text, const QString& prefix) {
-    put(linesOf(text, prefix));
+    put(linesOf(text, m_info + prefix));
 }
 
 void ConsoleLineWriter::prompt(const QString& text) {

@@ -178,24 +178,28 @@ TEST_F(ChatProgramTest, MembersThatComeAndGoHaveLinesOfTheirOwn) {
     EXPECT_TRUE(window().members().rowText(1).startsWith(QStringLiteral("Dee (127.0.0.4:")));
 }
 
-// The member list holds what the session's list holds, 1000 entries with the server's; the
-// members beyond are said instead.
-TEST_F(ChatProgramTest, AThousandMembersAreListedAndTheNextIsSaidNotToBe) {
+// The member list holds what the session's list holds, as many entries as a server's roster,
+// the server's own among them; the members beyond are said instead.
+TEST_F(ChatProgramTest, AsManyMembersAsAServerHoldsAreListedAndTheNextIsSaidNotToBe) {
+    constexpr qsizetype kMost = MemberList::kMostMembers;
     ASSERT_NO_FATAL_FAILURE(join());
     for (int member = 0; member < MemberList::kMostMembers; ++member) {
         answer(QStringLiteral("UpM%1/127.0.0.5/%2").arg(member).arg(2000 + member));
         if (member % 100 == 99) {
             // Paced like a server's bursts, so that the kernel keeps every datagram.
             ASSERT_TRUE(waitUntil([&] {
-                return window().members().count() == std::min<qsizetype>(member + 3, 1000);
+                return window().members().count() == std::min<qsizetype>(member + 3, kMost);
             }));
         }
     }
-    EXPECT_TRUE(
-        shows(QStringLiteral("The member list is full (1000 entries): M998/127.0.0.5/2998 "
-                             "is not listed .")));
-    EXPECT_TRUE(shows(QStringLiteral("M999/127.0.0.5/2999 is not listed .")));
-    EXPECT_EQ(window().members().count(), 1000);
+    EXPECT_TRUE(shows(QStringLiteral("The member list is full (%1 entries): M%2/127.0.0.5/%3 "
+                                     "is not listed .")
+                          .arg(kMost)
+                          .arg(kMost - 2)
+                          .arg(2000 + kMost - 2)));
+    EXPECT_TRUE(shows(
+        QStringLiteral("M%1/127.0.0.5/%2 is not listed .").arg(kMost - 1).arg(2000 + kMost - 1)));
+    EXPECT_EQ(window().members().count(), kMost);
 }
 
 TEST_F(ChatProgramTest, TheServersEndIsSaidAndJoinAgainJoinsAnew) {
