@@ -13,14 +13,44 @@
     </message>
 </context>
 <context>
+    <name>ChatHistory</name>
+    <message>
+        <source>it is larger than any history this program writes</source>
+        <translation>このプログラムが書く履歴より大きなファイルです</translation>
+    </message>
+    <message>
+        <source>it is not UTF-8 text</source>
+        <translation>UTF-8 のテキストではありません</translation>
+    </message>
+    <message>
+        <source>a line of it does not begin with a time</source>
+        <translation>時刻で始まらない行があります</translation>
+    </message>
+    <message>
+        <source>the folder %1 can not be made</source>
+        <translation>フォルダー %1 を作れません</translation>
+    </message>
+</context>
+<context>
+    <name>ChatMenus</name>
+    <message>
+        <source>&amp;Chat</source>
+        <translation>チャット(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>表示(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Chat</source>
+        <translation>チャット</translation>
+    </message>
+</context>
+<context>
     <name>ChatProgram</name>
     <message>
         <source>Tavrik Chat</source>
         <translation>Tavrik Chat</translation>
-    </message>
-    <message>
-        <source>%1 is here .</source>
-        <translation>%1 さんが参加しました。</translation>
     </message>
     <message>
         <source>The member list is full (%1 entries): %2 is not listed .</source>
@@ -35,16 +65,26 @@
         <translation>%1（%2:%3 に参加中）</translation>
     </message>
     <message>
-        <source>To %1&gt; %2</source>
-        <translation>To %1&gt; %2</translation>
-    </message>
-    <message>
         <source>Not sent to %1: %2</source>
         <translation>%1 さんに送れませんでした: %2</translation>
     </message>
     <message>
         <source>Nobody is ticked in the member list: the line was not sent .</source>
         <translation>メンバー一覧で誰にもチェックが付いていないため、送信しませんでした。</translation>
+    </message>
+    <message>
+        <source>The history of this server (%1) could not be read: %2 . It starts anew.</source>
+        <translation>このサーバーの履歴 (%1) を読めませんでした: %2 。履歴は新しく始まります。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Earlier with this server, until %1 (the newest %n lines):</source>
+        <translation>
+            <numerusform>このサーバーでのこれまでのチャット、%1 まで (新しい %n 行):</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The history can not be kept in %1: %2 .</source>
+        <translation>履歴を %1 に保存できません: %2 。</translation>
     </message>
 </context>
 <context>
@@ -108,20 +148,24 @@
         <source>Newest line</source>
         <translation>最新の行</translation>
     </message>
+    <message>
+        <source>Show &amp;transcript</source>
+        <translation>会話を表示(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Show &amp;members</source>
+        <translation>メンバーを表示(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Find…</source>
+        <translation>検索(&amp;F)…</translation>
+    </message>
 </context>
 <context>
     <name>ClientOptions</name>
     <message>
         <source>--handle NAME is needed</source>
         <translation>--handle NAME を指定してください</translation>
-    </message>
-    <message>
-        <source>the handle &quot;%1&quot; is longer than %2 characters</source>
-        <translation>ハンドル名「%1」が %2 文字を超えています</translation>
-    </message>
-    <message>
-        <source>the handle &quot;%1&quot; holds a &quot;/&quot;</source>
-        <translation>ハンドル名「%1」に「/」が含まれています</translation>
     </message>
     <message>
         <source>unknown argument %1</source>
@@ -182,6 +226,75 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
 終了ステータス: %1 退出した（/quit、入力の終わり、INT、TERM、HUP）またはサーバーが終了した;
   %2 参加を断られた、サーバーの応答がない、またはソケットの失敗; %3 コマンドラインの誤り。
 </translation>
+    </message>
+</context>
+<context>
+    <name>Cp932</name>
+    <message>
+        <source>Code page 932, in which chat goes out, lacks %1 : the line is not sent .</source>
+        <translation>チャットが使う文字コード（コードページ 932）には %1 がありません。この行は送信しません。</translation>
+    </message>
+</context>
+<context>
+    <name>FindBar</name>
+    <message>
+        <source>F&amp;ind:</source>
+        <translation>検索(&amp;I):</translation>
+    </message>
+    <message>
+        <source>Find in the transcript</source>
+        <translation>会話の中を検索</translation>
+    </message>
+    <message>
+        <source>Enter or F3 finds the next place, Escape closes</source>
+        <translation>Enter か F3 で次を検索、Escape で閉じます</translation>
+    </message>
+    <message>
+        <source>&amp;Next</source>
+        <translation>次へ(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Find the next place</source>
+        <translation>次を検索</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Close the find bar</source>
+        <translation>検索バーを閉じる</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>見つかりません</translation>
+    </message>
+    <message>
+        <source>Not found: %1</source>
+        <translation>見つかりません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>HandleName</name>
+    <message>
+        <source>A handle name has 1 to %1 characters, and this one is empty .</source>
+        <translation>ハンドル名は 1 から %1 文字です。このハンドル名は空です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds a &quot;/&quot; : a handle name may not, since every program reads an entry Handle/Address/Port at its first &quot;/&quot; .</source>
+        <translation>ハンドル名 %1 に「/」が含まれています。どのプログラムもエントリー Handle/Address/Port を最初の「/」で区切るため、ハンドル名には使えません。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 has %2 characters : a handle name has at most %3 .</source>
+        <translation>ハンドル名 %1 は %2 文字です。ハンドル名は %3 文字までです。</translation>
+    </message>
+    <message>
+        <source>The handle name &quot;%1&quot; is only spaces : a handle name needs a character that shows .</source>
+        <translation>ハンドル名「%1」は空白だけです。ハンドル名には目に見える文字が必要です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds %2 : code page 932, in which the handle goes on the wire, lacks them .</source>
+        <translation>ハンドル名 %1 に %2 が含まれています。ハンドル名を送る文字コード（コードページ 932）にはこれらの文字がありません。</translation>
     </message>
 </context>
 <context>
@@ -336,6 +449,10 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
         <source>%1 (%2)</source>
         <translation>%1（%2）</translation>
     </message>
+    <message>
+        <source>%1 (you, %2:%3)</source>
+        <translation>%1 (あなた、%2:%3)</translation>
+    </message>
 </context>
 <context>
     <name>MessageLine</name>
@@ -363,16 +480,43 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
         <source>Send</source>
         <translation>送信</translation>
     </message>
-    <message>
-        <source>These characters can not be sent (the chat&apos;s code page lacks them): %1</source>
-        <translation>次の文字は送信できません（チャットの文字コードにありません）: %1</translation>
-    </message>
 </context>
 <context>
     <name>TranscriptView</name>
     <message>
         <source>Transcript</source>
         <translation>会話</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptWords</name>
+    <message numerus="yes">
+        <source>%1 and %n more</source>
+        <translation>
+            <numerusform>%1 ほか %n 人</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 is here .</source>
+        <translation>%1 さんが参加しました。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n members are here: %1 .</source>
+        <translation>
+            <numerusform>%n 人のメンバーがいます: %1 。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>To %1&gt; %2</source>
+        <translation>To %1&gt; %2</translation>
+    </message>
+    <message>
+        <source>everybody</source>
+        <translation>全員</translation>
     </message>
 </context>
 <context>
@@ -408,6 +552,14 @@ tavrik-chat --help を参照してください。
     <message>
         <source>Show</source>
         <translation>表示</translation>
+    </message>
+    <message>
+        <source>tavrik-chat: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set);
+  tavrik-client joins a server from a terminal.
+</source>
+        <translation>tavrik-chat: ウィンドウを表示するディスプレイがありません (DISPLAY も WAYLAND_DISPLAY も設定されていません)。
+  端末からは tavrik-client でサーバーに参加できます。
+</translation>
     </message>
 </context>
 </TS>

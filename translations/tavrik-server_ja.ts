@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>AdmissionEditor</name>
+    <message>
+        <source>&quot;%1&quot; Is Not A Dotted IPv4 Address Such As 192.168.0.7 .<byte value="xd"/>
+Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
+        <translation>「%1」は 192.168.0.7 のようなドット区切りの IPv4 アドレスではありません。<byte value="xd"/>
+何も登録していません。これ以外のテキストが参加要求に一致することはありません。</translation>
+    </message>
+</context>
+<context>
     <name>ChatAnnouncer</name>
     <message>
         <source>and 1 more line</source>
@@ -10,6 +19,36 @@
     <message>
         <source>and %1 more lines</source>
         <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
+    <name>Cp932</name>
+    <message>
+        <source>Code page 932, in which chat goes out, lacks %1 : the line is not sent .</source>
+        <translation>チャットが使う文字コード（コードページ 932）には %1 がありません。この行は送信しません。</translation>
+    </message>
+</context>
+<context>
+    <name>HandleName</name>
+    <message>
+        <source>A handle name has 1 to %1 characters, and this one is empty .</source>
+        <translation>ハンドル名は 1 から %1 文字です。このハンドル名は空です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds a &quot;/&quot; : a handle name may not, since every program reads an entry Handle/Address/Port at its first &quot;/&quot; .</source>
+        <translation>ハンドル名 %1 に「/」が含まれています。どのプログラムもエントリー Handle/Address/Port を最初の「/」で区切るため、ハンドル名には使えません。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 has %2 characters : a handle name has at most %3 .</source>
+        <translation>ハンドル名 %1 は %2 文字です。ハンドル名は %3 文字までです。</translation>
+    </message>
+    <message>
+        <source>The handle name &quot;%1&quot; is only spaces : a handle name needs a character that shows .</source>
+        <translation>ハンドル名「%1」は空白だけです。ハンドル名には目に見える文字が必要です。</translation>
+    </message>
+    <message>
+        <source>The handle name %1 holds %2 : code page 932, in which the handle goes on the wire, lacks them .</source>
+        <translation>ハンドル名 %1 に %2 が含まれています。ハンドル名を送る文字コード（コードページ 932）にはこれらの文字がありません。</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,11 @@
 #include "app/StartOptions.h"
 
-#include "core/HandleName.h"
+#include "desktop/QtArguments.h"
 #include "net/LocalAddress.h"
+#include "text/CodePoints.h"
 #include "text/DataFolder.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 #include <QStandardPaths>
 
@@ -11,19 +14,6 @@
 namespace {
 
 using Mode = StartOptions::Mode;
-
-// Qt's own options that the desktop program passes on to QApplication: those taking a value,
-// and the flags. Anything else with a dash is a mistake, refused before a window exists.
-const QStringList kQtValueOptions = {
-    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
-    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
-    QStringLiteral("-display"),         QStringLiteral("-geometry"),
-    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
-    QStringLiteral("-qwindowtitle"),    QStringLiteral("-title"),
-    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
-    QStringLiteral("-session"),         QStringLiteral("-name")};
-const QStringList kQtFlags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
-                              QStringLiteral("-dograb"), QStringLiteral("-sync")};
 
 constexpr int kHighestPort = 65535;
 
@@ -107,12 +97,12 @@ private:
             m_options.port = value(QStringLiteral("--port"));
         } else if (isOption(argument, QStringLiteral("--address"))) {
             m_options.address = value(QStringLiteral("--address"));
-        } else if (kQtValueOptions.contains(argument)) {
+        } else if (QtArguments::takesValue(argument)) {
             m_options.qtArguments << argument;
             if (const std::optional<QString> given = value(argument)) {
                 m_options.qtArguments << *given;
             }
-        } else if (kQtFlags.contains(argument)) {
+        } else if (QtArguments::isFlag(argument)) {
             m_options.qtArguments << argument;
         } else if ((argument.startsWith('-') && !isNegativeRun(argument)) ||
                    !m_options.isSubcommand()) {
@@ -195,8 +185,14 @@ private:
         if (mode == Mode::Serve && (!m_options.handle || !m_options.port)) {
             fail(StartOptions::tr("--serve needs --handle NAME and --port N"));
         }
-        if (server && m_options.handle && !HandleName::isAllowed(*m_options.handle)) {
-            fail(HandleName::refusal(*m_options.handle), QStringLiteral("--handle"));
+        // Checked as it is cut to the window's box.
+        if (server && m_options.handle) {
+            if (const QString refused =
+                    HandleName::refusal(CodePoints::left(*m_options.handle, HandleName::kLimit),
+                                        HandleName::Empty::Allowed);
+                !refused.isEmpty()) {
+                fail(refused, QStringLiteral("--handle"));
+            }
         }
         // A service's entry would begin with "/", and nobody is there to see it.
         if (mode == Mode::Serve && m_options.handle && m_options.handle->isEmpty()) {
@@ -206,12 +202,21 @@ private:
         if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
             fail(StartOptions::tr("%1 needs an ADDRESS").arg(modeName(mode)));
         }
-        if ((mode == Mode::Admit || mode == Mode::Remove) && !isCanonicalIPv4(m_options.subject)) {
-            fail(StartOptions::tr("%1 is not a dotted IPv4 address such as 192.168.0.7")
-                     .arg(m_options.subject));
+        if (mode == Mode::Admit || mode == Mode::Remove) {
+            checkSubject();
         }
         checkPort();
         checkAddress();
+    }
+
+    // Typed with the input method in its full-width mode, the address is the one meant.
+    void checkSubject() {
+        const QString address = WidthFolding::fold(m_options.subject);
+        if (!isCanonicalIPv4(address)) {
+            fail(StartOptions::tr("%1 is not a dotted IPv4 address such as 192.168.0.7")
+                     .arg(m_options.subject));
+        }
+        m_options.subject = address;
     }
 
     // The port box takes any text, but a service that would ask again has nobody to ask.
@@ -219,6 +224,8 @@ private:
         if (!m_options.port) {
             return;
         }
+        const QString typed = *m_options.port;
+        m_options.port = WidthFolding::fold(typed);
         const QString& port = *m_options.port;
         bool number = !port.isEmpty() && port.size() <= 5;
         for (const QChar c : port) {
@@ -227,7 +234,7 @@ private:
         if (!number || port.toInt() > kHighestPort) {
             fail(StartOptions::tr("--port takes a number from 0 to %1, not %2")
                      .arg(kHighestPort)
-                     .arg(port),
+                     .arg(typed),
                  QStringLiteral("--port"));
         }
     }
@@ -236,9 +243,11 @@ private:
         if (!m_options.address || m_options.address->isEmpty()) {
             return;
         }
+        const QString typed = *m_options.address;
+        m_options.address = WidthFolding::fold(typed);
         const QString& address = *m_options.address;
         if (!isCanonicalIPv4(address)) {
-            fail(StartOptions::tr("--address takes a dotted IPv4 address, not %1").arg(address),
+            fail(StartOptions::tr("--address takes a dotted IPv4 address, not %1").arg(typed),
                  QStringLiteral("--address"));
         } else if (!isEntryAddress(address)) {
             fail(StartOptions::tr("--address %1 is not an address of this host (one of 127.0.0.0/8 "

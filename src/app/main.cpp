@@ -4,6 +4,7 @@
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
 #include "console/JournalStream.h"
+#include "desktop/QtArguments.h"
 #include "desktop/SingleInstance.h"
 #include "readiness/ServiceReadiness.h"
 #include "text/DataFolder.h"
@@ -19,7 +20,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <vector>
 
 #include <unistd.h>
 
@@ -48,17 +48,6 @@ QString unitSettings(const StartOptions& options) {
                                                      : QString();
 }
 
-// Without a display Qt would abort; say what runs without one instead. A display named by Qt's
-// own -display, or a platform chosen by -platform or QT_QPA_PLATFORM (offscreen, vnc …), is the
-// user's own choice and left to Qt.
-bool hasDisplay(const StartOptions& options) {
-    return options.qtArguments.contains(QStringLiteral("-platform")) ||
-           options.qtArguments.contains(QStringLiteral("-display")) ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-}
-
 // The data folder of the options; the subcommands that only read never create it.
 Outcome enterDataFolderOf(const StartOptions& options) {
     if (options.dataHome) {
@@ -76,17 +65,8 @@ Outcome enterDataFolderOf(const StartOptions& options) {
 // is in the user's language.
 int runDesktop(const StartOptions& options, char* program) {
     // Qt sees its own options only; ours are read already.
-    QList<QByteArray> qtArguments{QByteArray(program)};
-    for (const QString& argument : options.qtArguments) {
-        qtArguments << argument.toLocal8Bit();
-    }
-    std::vector<char*> qtArgv;
-    for (QByteArray& argument : qtArguments) {
-        qtArgv.push_back(argument.data());
-    }
-    qtArgv.push_back(nullptr);
-    int qtArgc = int(qtArguments.size());
-    QApplication app(qtArgc, qtArgv.data());
+    QtArguments qtArguments{QByteArray(program), options.qtArguments};
+    QApplication app(qtArguments.argc(), qtArguments.argv());
     const ProgramTranslation translation(ProgramTranslation::kServer);
     const Outcome entered = enterDataFolderOf(options);
     if (!entered.ok()) {
@@ -134,7 +114,8 @@ int main(int argc, char** argv) {
     }
     const StartOptions options = StartOptions::parse(arguments);
     const bool starts = options.error.isEmpty() && !options.help && !options.version;
-    if (starts && options.mode == StartOptions::Mode::Desktop && hasDisplay(options)) {
+    if (starts && options.mode == StartOptions::Mode::Desktop &&
+        QtArguments::hasDisplay(options.qtArguments)) {
         return runDesktop(options, argv[0]);
     }
 

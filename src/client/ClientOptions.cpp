@@ -2,6 +2,8 @@
 
 #include "client/ExitStatus.h"
 #include "net/LocalAddress.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 #include <QCommandLineParser>
 
@@ -20,20 +22,13 @@ std::optional<quint16> portNumber(const QString& text, uint lowest) {
     return static_cast<quint16>(value);
 }
 
-// The handle ends at the first "/" of an entry, so it can not hold one.
+// The handle is checked by the rule of every program; only a missing one is said in the words
+// of the command line.
 QString handleProblem(const QString& handle) {
     if (handle.isEmpty()) {
         return ClientOptions::tr("--handle NAME is needed");
     }
-    if (handle.size() > ClientOptions::kHandleLimit) {
-        return ClientOptions::tr("the handle \"%1\" is longer than %2 characters")
-            .arg(handle)
-            .arg(ClientOptions::kHandleLimit);
-    }
-    if (handle.contains('/')) {
-        return ClientOptions::tr("the handle \"%1\" holds a \"/\"").arg(handle);
-    }
-    return {};
+    return HandleName::refusal(handle);
 }
 
 }  // namespace
@@ -63,25 +58,28 @@ ClientOptions ClientOptions::parse(const QStringList& arguments) {
         return options;
     }
 
-    const QString serverText = parser.value(server);
+    // Typed with an input method in its full-width mode, digits and dots are the ones meant.
+    const QString serverText = WidthFolding::fold(parser.value(server));
     const qsizetype colon = serverText.indexOf(':');
     options.serverAddress = serverText.left(colon);
     const std::optional<quint16> serverPort =
         colon < 0 ? std::optional(kDefaultServerPort) : portNumber(serverText.mid(colon + 1), 1);
     options.handle = parser.value(handle);
     const std::optional<quint16> ownPort =
-        parser.isSet(port) ? portNumber(parser.value(port), 0) : std::optional<quint16>(0);
-    options.address = parser.value(address);
+        parser.isSet(port) ? portNumber(WidthFolding::fold(parser.value(port)), 0)
+                           : std::optional<quint16>(0);
+    options.address = WidthFolding::fold(parser.value(address));
 
     const auto problem = [&]() -> QString {
         if (!parser.isSet(server)) {
             return tr("--server ADDRESS[:PORT] is needed");
         }
         if (!isDottedIPv4(options.serverAddress)) {
-            return tr("the server \"%1\" is not a dotted IPv4 address").arg(serverText);
+            return tr("the server \"%1\" is not a dotted IPv4 address").arg(parser.value(server));
         }
         if (!serverPort) {
-            return tr("the server's port in \"%1\" is not from 1 to 65535").arg(serverText);
+            return tr("the server's port in \"%1\" is not from 1 to 65535")
+                .arg(parser.value(server));
         }
         if (QString handleError = handleProblem(options.handle); !handleError.isEmpty()) {
             return handleError;
@@ -90,7 +88,7 @@ ClientOptions ClientOptions::parse(const QStringList& arguments) {
             return tr("--port \"%1\" is not from 0 to 65535").arg(parser.value(port));
         }
         if (parser.isSet(address) && !isDottedIPv4(options.address)) {
-            return tr("--address \"%1\" is not a dotted IPv4 address").arg(options.address);
+            return tr("--address \"%1\" is not a dotted IPv4 address").arg(parser.value(address));
         }
         return {};
     };

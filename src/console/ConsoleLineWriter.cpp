@@ -2,6 +2,7 @@
 
 #include "console/ConsoleInput.h"
 #include "console/JournalStream.h"
+#include "text/CodePoints.h"
 #include "text/ConsoleText.h"
 
 #include <cstring>
@@ -143,10 +144,10 @@ void ConsoleLineWriter::put(const QByteArray& lines) {
 }
 
 QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QString& box) {
-    if (text.size() <= limit) {
+    if (CodePoints::count(text) <= limit) {
         return text;
     }
-    const QString cut = text.left(limit);
+    const QString cut = CodePoints::left(text, limit);
     note(QStringLiteral("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
     return cut;
 }

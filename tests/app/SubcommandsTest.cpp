@@ -53,6 +53,16 @@ protected:
     QByteArray m_err;
 };
 
+// An address typed with the input method in its full-width mode is the ASCII one.
+TEST_F(SubcommandsTest, FullWidthAddressesAreTheAsciiOnes) {
+    EXPECT_EQ(run({"admit", QString::fromUtf8("１９２．１６８．０．７")}), 0);
+    EXPECT_EQ(m_out, QByteArray("Entered 192.168.0.7 .\n"));
+    EXPECT_EQ(read(QStringLiteral("Entry.ZQV")),
+              admissionFileBytes({QStringLiteral("192.168.0.7")}));
+    EXPECT_EQ(run({"remove", QString::fromUtf8("１９２．１６８．０．７")}), 0);
+    EXPECT_EQ(m_out, QByteArray("Deleted 192.168.0.7 .\n"));
+}
+
 // Entry when not listed, Delete when listed, at the positions the editor's lookup finds.
 TEST_F(SubcommandsTest, AdmitAndRemoveChangeTheListAsTheEditorDoes) {
     EXPECT_EQ(run({"entries"}), 0);
