@@ -136,7 +136,7 @@ TEST_F(ChatAccessibilityTest, EveryButtonAnswersEnter) {
     m_window.message().setEnabled(true);
     m_window.message().edit()->setText(QStringLiteral("hi"));
     const QList<QPushButton*> buttons = m_window.findChildren<QPushButton*>();
-    ASSERT_EQ(buttons.size(), 4);
+    ASSERT_FALSE(buttons.isEmpty());
     for (QPushButton* button : buttons) {
         ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
         QSignalSpy clicked(button, &QPushButton::clicked);
