@@ -1,3 +1,4 @@
+#include "ChatFixture.h"
 #include "QtPrinters.h"
 #include "chat/ChatWindow.h"
 #include "chat/JoinDialog.h"
@@ -14,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -159,6 +161,27 @@ TEST_F(ChatAccessibilityTest, ArrivingLinesAreAnnouncedAndOwnLinesAreNot) {
     EXPECT_EQ(announcer->announced(), "From Cy >> hi");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(announcer)->role(), QAccessible::Notification);
     EXPECT_FALSE(announcer->isHidden());
+}
+
+// With a screen reader listening, Qt's bridge hands the Alt of Alt+M back after the letter has
+// done its work, as a lone Alt: the focus stays where the letter sent it, not in the menu bar.
+class ChatLateAltTest : public ChatFixture {};
+
+TEST_F(ChatLateAltTest, AnAltThatComesBackLateLeavesTheFocusWhereTheLetterSentIt) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    window().raiseWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QTest::keyClick(&window(), Qt::Key_M, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), window().members().list());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Alt);
+    EXPECT_EQ(QApplication::focusWidget(), window().members().list());
+    EXPECT_EQ(window().menuBar()->activeAction(), nullptr);
+    // The menus are still there for the keyboard.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::AltModifier);
+    ASSERT_NE(window().menuBar()->activeAction(), nullptr);
+    EXPECT_EQ(window().menuBar()->activeAction()->text(), QStringLiteral("&Chat"));
+    QApplication::activePopupWidget()->close();
 }
 
 }  // namespace

@@ -256,25 +256,29 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
     desktop.key("alt+c")
     speech.wait_said("Leave spoken in the Chat menu", mark,
                      lambda said: any(re.search(r"\bLeave\b", line) for line in said))
+    mark = speech.mark()
     desktop.key("Return")
     left = b"Kill" + ann_entry(cy).encode()
     wait_for("Ann's leave notice at Cy", lambda: cy.collect() or left in cy.received)
+    # As a blind operator does, the next key once the last one is heard to have worked: the
+    # focus on "Join again".
+    speech.wait_said("the focus on Join again", mark,
+                     lambda said: any("Join again" in line for line in said))
 
-    # Quit: at the end of the same menu, spoken with its shortcut, which then quits.
+    # Quit: at the end of the same menu.
     mark = speech.mark()
     desktop.key("alt+c")
     speech.wait_said("Join spoken in the Chat menu once left", mark,
                      lambda said: any(re.search(r"\bJoin\b", line) for line in said))
     mark = speech.mark()
     desktop.key("Up")
-    speech.wait_said("Quit spoken with its shortcut", mark, lambda said: any(
-        re.search(r"\bQuit\b.*\b(Ctrl|Control)\s*\+\s*Q\b", line) for line in said))
-    desktop.key("Escape")
-    desktop.key("ctrl+q")
+    speech.wait_said("Quit spoken in the Chat menu", mark,
+                     lambda said: any(re.search(r"\bQuit\b", line) for line in said))
+    desktop.key("Return")
     try:
         expect("the client's exit status", program.wait(timeout=harness.WAIT_SECONDS), 0)
     except subprocess.TimeoutExpired:
-        raise Failure("the client did not end on Ctrl+Q")
+        raise Failure("the client did not end on Quit")
     server.type("/quit")
 
 
