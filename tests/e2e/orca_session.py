@@ -116,6 +116,22 @@ class Speech:
         except Failure as failure:
             raise Failure(f"{failure}; Orca said since: {self.spoken(mark)!r}")
 
+    def locus(self):
+        """(role, name) of where Orca believes the focus is, as it last wrote it."""
+        for line in reversed(self.since(0)):
+            found = re.search(r"locusOfFocus: \[([^|\]]*) \| ([^\]]*)\]", line)
+            if found:
+                return found.group(1), found.group(2)
+        return None
+
+    def wait_locus(self, what, role, name):
+        """Waits until Orca has the focus at the object `role` named `name`: where a burst of
+        focus changes ends on an object it had already, Orca moves there without a word."""
+        try:
+            return wait_for(what, lambda: self.locus() == (role, name))
+        except Failure as failure:
+            raise Failure(f"{failure}; Orca's focus is at {self.locus()!r}")
+
     def wait_text(self, what, text, mark=0):
         """Waits until some line of the debug file since `mark` holds `text`."""
         return wait_for(what, lambda: any(text in line for line in self.since(mark)))
@@ -163,11 +179,7 @@ def server_window(binary, work_dir, desktop):
     speech = desktop.speech
     server = desktop.start("tavrik-server", [binary], cwd=work_dir)
     window = harness.start_server(desktop, desktop.tray_icon())
-    desktop.activate(window)
-    mark = speech.mark()
-    desktop.key("Tab", "shift+Tab")
-    speech.wait_said("the message box spoken", mark,
-                     lambda said: any("Send String" in line for line in said))
+    speech.wait_locus("Orca in the message box", "text", "Send String")
 
     ann = harness.Client("Ann", "127.0.0.2")
     mark = speech.mark()
@@ -206,12 +218,9 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
     desktop.type("Ann")
     desktop.key("Tab", "ctrl+a")
     desktop.type("127.0.0.2")
-    mark = speech.mark()
     desktop.key("Return")
-    window = wait_for("the chat window", lambda: desktop.visible_window(CHAT_WINDOW))
-    desktop.activate(window)
-    speech.wait_said("the message line spoken", mark,
-                     lambda said: any("Message" in line for line in said))
+    wait_for("the chat window", lambda: desktop.visible_window(CHAT_WINDOW))
+    speech.wait_locus("Orca in the message line", "text", "Message")
 
     # A line while the focus is in the message line.
     mark = speech.mark()
@@ -222,10 +231,8 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
 
     # The member list: each row says whether it is ticked, and Space that it changed: Cy,
     # ticked at the join, is cleared, then read again from the server's row.
-    mark = speech.mark()
     desktop.key("alt+m")
-    speech.wait_said("the member list spoken", mark,
-                     lambda said: any("Members" in line for line in said))
+    speech.wait_locus("Orca in the member list", "list", "Members")
     cy_row = f"Cy ({cy.address}:{cy.port})"
     # Down to Cy's row, below the server's (and the own entry's, where the list shows it).
     for _ in range(3):
