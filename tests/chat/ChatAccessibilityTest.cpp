@@ -169,7 +169,8 @@ class ChatLateAltTest : public ChatFixture {};
 
 TEST_F(ChatLateAltTest, AnAltThatComesBackLateLeavesTheFocusWhereTheLetterSentIt) {
     ASSERT_NO_FATAL_FAILURE(join());
-    window().raiseWindow();
+    window().show();
+    window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     QTest::keyClick(&window(), Qt::Key_M, Qt::AltModifier);
     ASSERT_EQ(QApplication::focusWidget(), window().members().list());
