@@ -146,13 +146,7 @@ def session(binary, work_dir, desktop):
                            XDG_CONFIG_HOME=os.path.join(desktop.log_dir, "config"))
         program = desktop.start("tavrik-chat", [os.environ["TAVRIK_CHAT"]])
         dialog = chat.window(DIALOG)
-        desktop.activate(dialog)
-        desktop.type("127.0.0.1")
-        desktop.key("Tab", "Tab")
-        desktop.type("Ann")
-        desktop.key("Tab", "ctrl+a")
-        desktop.type("127.0.0.2")
-        desktop.key("Return")
+        join_by_keys(desktop, dialog)
         chat.says("the refusal", "this address is not on the server's admission list (127.0.0.2)")
 
         # Admitted, "Try again" (it has the focus) joins.
@@ -287,6 +281,18 @@ def received_chat(sock):
         text = sock.recv(2048).decode("cp932")
         if not text.startswith(("Server", "Up", "Kill")):
             return text
+
+
+def join_by_keys(desktop, dialog):
+    """Fills the join dialog by the keyboard, Ann from 127.0.0.2 to the server at 127.0.0.1, and
+    presses Enter."""
+    desktop.activate(dialog)
+    desktop.type("127.0.0.1")
+    desktop.key("Tab", "Tab")
+    desktop.type("Ann")
+    desktop.key("Tab", "ctrl+a")
+    desktop.type("127.0.0.2")
+    desktop.key("Return")
 
 
 def menu_item(desktop, icon, key):

@@ -32,7 +32,7 @@ from accessibility_session import AccessibleDesktop
 from desktop_session import SKIP, Failure, admission_record, expect, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "chat"))
-from chat_desktop_session import Server  # noqa: E402
+from chat_desktop_session import Server, join_by_keys  # noqa: E402
 
 TOOLS = ("orca", "speech-dispatcher", "Xvfb", "openbox", "trayer", "xdotool", "dbus-daemon",
          "unshare")
@@ -211,14 +211,7 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
 
     desktop.env["XDG_CONFIG_HOME"] = os.path.join(desktop.log_dir, "config")
     program = desktop.start("tavrik-chat", [chat_binary])
-    dialog = wait_for("the join dialog", lambda: desktop.visible_window(JOIN_DIALOG))
-    desktop.activate(dialog)
-    desktop.type("127.0.0.1")
-    desktop.key("Tab", "Tab")
-    desktop.type("Ann")
-    desktop.key("Tab", "ctrl+a")
-    desktop.type("127.0.0.2")
-    desktop.key("Return")
+    join_by_keys(desktop, wait_for("the join dialog", lambda: desktop.visible_window(JOIN_DIALOG)))
     wait_for("the chat window", lambda: desktop.visible_window(CHAT_WINDOW))
     speech.wait_locus("Orca in the message line", "text", "Message")
 
@@ -236,33 +229,18 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
     cy_row = f"Cy ({cy.address}:{cy.port})"
     # Down to Cy's row, below the server's (and the own entry's, where the list shows it).
     for _ in range(3):
-        mark = speech.mark()
-        desktop.key("Down")
-        said = speech.wait_said("a row spoken", mark, lambda said: [
-            line for line in said if "check box" in line])
+        said = said_after(desktop, "Down", "a row spoken", r"\bcheck box\b")
         if cy_row in said[0]:
             break
     expect("the row reached", cy_row in said[0], True)
     expect(f"Cy's row, ticked, spoken as {said[0]!r}", re.search(TICKED, said[0]) is not None,
            True)
-    mark = speech.mark()
-    desktop.key("space")
-    speech.wait_said("Cy's row cleared", mark,
-                     lambda said: any(re.search(CLEARED, line) for line in said))
-    mark = speech.mark()
-    desktop.key("Up")
-    speech.wait_said("the server's row spoken", mark,
-                     lambda said: any("Bob (the server" in line for line in said))
-    mark = speech.mark()
-    desktop.key("Down")
-    speech.wait_said("Cy's row spoken cleared", mark, lambda said: any(
-        cy_row in line and re.search(CLEARED, line) for line in said))
+    said_after(desktop, "space", "Cy's row cleared", CLEARED)
+    said_after(desktop, "Up", "the server's row spoken", r"Bob \(the server")
+    said_after(desktop, "Down", "Cy's row spoken cleared", re.escape(cy_row) + ".*" + CLEARED)
 
     # Leave from the menu bar: Alt+C opens "Chat", whose first item, while joined, is Leave.
-    mark = speech.mark()
-    desktop.key("alt+c")
-    speech.wait_said("Leave spoken in the Chat menu", mark,
-                     lambda said: any(re.search(r"\bLeave\b", line) for line in said))
+    said_after(desktop, "alt+c", "Leave spoken in the Chat menu", r"\bLeave\b")
     mark = speech.mark()
     desktop.key("Return")
     left = b"Kill" + ann_entry(cy).encode()
@@ -273,20 +251,22 @@ def chat_window(server_binary, chat_binary, work_dir, desktop):
                      lambda said: any("Join again" in line for line in said))
 
     # Quit: at the end of the same menu.
-    mark = speech.mark()
-    desktop.key("alt+c")
-    speech.wait_said("Join spoken in the Chat menu once left", mark,
-                     lambda said: any(re.search(r"\bJoin\b", line) for line in said))
-    mark = speech.mark()
-    desktop.key("Up")
-    speech.wait_said("Quit spoken in the Chat menu", mark,
-                     lambda said: any(re.search(r"\bQuit\b", line) for line in said))
+    said_after(desktop, "alt+c", "Join spoken in the Chat menu once left", r"\bJoin\b")
+    said_after(desktop, "Up", "Quit spoken in the Chat menu", r"\bQuit\b")
     desktop.key("Return")
     try:
         expect("the client's exit status", program.wait(timeout=harness.WAIT_SECONDS), 0)
     except subprocess.TimeoutExpired:
         raise Failure("the client did not end on Quit")
     server.type("/quit")
+
+
+def said_after(desktop, key, what, pattern):
+    """Presses `key`, then waits until Orca says something that `pattern` finds; gives what."""
+    mark = desktop.speech.mark()
+    desktop.key(key)
+    return desktop.speech.wait_said(what, mark, lambda said: [
+        line for line in said if re.search(pattern, line)])
 
 
 def ann_entry(cy):
