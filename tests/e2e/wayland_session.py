@@ -381,8 +381,10 @@ def ordinary_user():
     return USER
 
 
-def outside(script, binary, collect_into, extra=()):
-    tools = TOOLS + (("runuser", "useradd") if os.geteuid() == 0 else ())
+def outside(script, binary, collect_into, extra=(), tools=TOOLS):
+    """Runs the staged `script --inside BINARY OUT_DIR` as an ordinary user in a private network
+    and session bus; exit 77 when one of `tools` is missing."""
+    tools += ("runuser", "useradd") if os.geteuid() == 0 else ()
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print(f"Skipped: {', '.join(missing)} not installed (scripts/setup installs them).")
