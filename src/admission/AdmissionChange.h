@@ -16,7 +16,8 @@ public:
 
     AdmissionChange(const AdmissionFile& file, BoxOnlyView::Show show);
 
-    Result apply(Action action, const QString& address);
+    Result apply(Action action, const QString& address,
+                 AdmissionEditor::Entering entering = AdmissionEditor::Entering::AddressOnly);
 
 private:
     BoxOnlyView m_view;

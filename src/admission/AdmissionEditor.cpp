@@ -3,12 +3,24 @@
 #include "admission/AdmissionEditorView.h"
 #include "admission/AdmissionLock.h"
 #include "text/BoxView.h"
+#include "text/DottedIPv4.h"
+#include "text/WidthFolding.h"
+
+#include <QCoreApplication>
 
 namespace {
 
 const QString kEntry = QStringLiteral("Entry");
 const QString kDelete = QStringLiteral("Delete");
 const QString kFailureTitle = QStringLiteral("DataBase");
+
+// Spaces behind an address vanish in the record's filling, so they may stay.
+bool isAddressToEnter(QStringView address) {
+    while (address.endsWith(u' ')) {
+        address.chop(1);
+    }
+    return DottedIPv4::isCanonical(address);
+}
 
 }  // namespace
 
@@ -17,7 +29,7 @@ AdmissionEditor::AdmissionEditor(BoxView& view, AdmissionEditorView& editorView,
     : m_view(view), m_editorView(editorView), m_file(file) {}
 
 void AdmissionEditor::addressChanged() {
-    const QString address = m_editorView.addressText();
+    const QString address = addressText();
     if (address.isEmpty()) {
         return;
     }
@@ -43,12 +55,22 @@ void AdmissionEditor::addressChanged() {
     }
 }
 
-AdmissionEditor::Click AdmissionEditor::entryOrDelete() {
-    const QString address = m_editorView.addressText();
+AdmissionEditor::Click AdmissionEditor::entryOrDelete(Entering entering) {
+    const QString address = addressText();
     if (address.isEmpty()) {
         return Click::Nothing;
     }
     const QString caption = m_editorView.buttonCaption();
+    if (caption == kEntry && entering == Entering::AddressOnly && !isAddressToEnter(address)) {
+        // Named as typed; the text stays in the box to be mended.
+        m_view.showWarning(QCoreApplication::translate(
+                               "AdmissionEditor",
+                               "\"%1\" Is Not A Dotted IPv4 Address Such As 192.168.0.7 .\r\n"
+                               "Nothing Was Entered : No Other Text Can Ever Match A Join .")
+                               .arg(m_editorView.addressText()),
+                           kFailureTitle);
+        return Click::Refused;
+    }
     // Emptied also before a failure: the next text typed looks the file up afresh.
     clearControls();
     if (caption != kEntry && caption != kDelete) {
@@ -93,6 +115,10 @@ Outcome AdmissionEditor::lookUpAndWrite(const QString& address, const QString& c
         return m_file.writeRecord(position, AdmissionRecord::deleted());
     }
     return Outcome::success();
+}
+
+QString AdmissionEditor::addressText() const {
+    return WidthFolding::fold(m_editorView.addressText());
 }
 
 void AdmissionEditor::clearControls() {

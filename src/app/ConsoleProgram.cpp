@@ -1,6 +1,7 @@
 #include "app/ConsoleProgram.h"
 
 #include "app/StartOptions.h"
+#include "console/JournalStream.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -31,11 +32,25 @@ ConsoleProgram::ConsoleProgram(const StartOptions& options, QObject* parent)
           &m_errors),
       m_service(isService(options)) {
     m_errors.open(QIODevice::WriteOnly);
+    if (m_service) {
+        if (JournalStream::isJournal(STDOUT_FILENO)) {
+            m_output.markPriorities();
+            m_frontEnd.markJournalPriorities();
+        }
+        m_errorsToJournal = JournalStream::isJournal(STDERR_FILENO);
+    }
     connect(&m_frontEnd, &ConsoleFrontEnd::finished, this, [this] {
         reportFailure();
-        m_readiness.stopping();
+        m_readiness.stopping(m_stopSignal);
         QCoreApplication::exit(m_frontEnd.exitStatus());
     });
+}
+
+void ConsoleProgram::requestClose(int signalNumber) {
+    if (m_stopSignal == 0) {
+        m_stopSignal = signalNumber;
+    }
+    m_frontEnd.requestClose();
 }
 
 // Also the status that `systemctl status` shows, which outlasts the journal lines of a start
@@ -47,8 +62,10 @@ void ConsoleProgram::reportFailure() {
     }
     QFile errors;
     errors.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-    errors.write(lines);
-    m_readiness.failed(QString::fromUtf8(lines).trimmed().replace('\n', ' '));
+    errors.write(m_errorsToJournal ? JournalStream::withPriority(lines, JournalStream::kError)
+                                   : lines);
+    m_readiness.failed(m_frontEnd.exitStatus(),
+                       QString::fromUtf8(lines).trimmed().replace('\n', ' '));
 }
 
 int ConsoleProgram::exec() {

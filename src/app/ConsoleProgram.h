@@ -21,8 +21,9 @@ public:
 
     // Runs the event loop until the front end has ended; the program's exit code.
     int exec();
-    // Ends as closing the window does: for Ctrl+C, a kill or a closed terminal.
-    void requestClose() { m_frontEnd.requestClose(); }
+    // Ends as closing the window does: for Ctrl+C, a kill or a closed terminal; `signalNumber`
+    // is the signal that asked (the service's status line names it).
+    void requestClose(int signalNumber);
 
 private:
     void reportFailure();
@@ -35,5 +36,8 @@ private:
     UdpEndpoint m_endpoint;
     ConsoleFrontEnd m_frontEnd;
     bool m_service;
+    // Standard error is the journal: each line of a failure begins with the error priority.
+    bool m_errorsToJournal = false;
+    int m_stopSignal = 0;
     ServiceReadiness m_readiness;
 };

@@ -1,8 +1,11 @@
 #include "app/StartOptions.h"
 
-#include "core/HandleName.h"
+#include "desktop/QtArguments.h"
 #include "net/LocalAddress.h"
+#include "text/CodePoints.h"
 #include "text/DataFolder.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 #include <QStandardPaths>
 
@@ -11,19 +14,6 @@
 namespace {
 
 using Mode = StartOptions::Mode;
-
-// Qt's own options that the desktop program passes on to QApplication: those taking a value,
-// and the flags. Anything else with a dash is a mistake, refused before a window exists.
-const QStringList kQtValueOptions = {
-    QStringLiteral("-platform"),        QStringLiteral("-platformpluginpath"),
-    QStringLiteral("-platformtheme"),   QStringLiteral("-plugin"),
-    QStringLiteral("-display"),         QStringLiteral("-geometry"),
-    QStringLiteral("-qwindowgeometry"), QStringLiteral("-qwindowicon"),
-    QStringLiteral("-qwindowtitle"),    QStringLiteral("-title"),
-    QStringLiteral("-style"),           QStringLiteral("-stylesheet"),
-    QStringLiteral("-session"),         QStringLiteral("-name")};
-const QStringList kQtFlags = {QStringLiteral("-reverse"), QStringLiteral("-nograb"),
-                              QStringLiteral("-dograb"), QStringLiteral("-sync")};
 
 constexpr int kHighestPort = 65535;
 
@@ -40,7 +30,7 @@ constexpr Subcommand kSubcommands[] = {{QLatin1String("entries"), Mode::Entries}
 QString modeName(Mode mode) {
     switch (mode) {
         case Mode::Desktop:
-            return QStringLiteral("the desktop program");
+            return StartOptions::tr("the desktop program");
         case Mode::Console:
             return QStringLiteral("--console");
         case Mode::Serve:
@@ -81,9 +71,10 @@ public:
 
 private:
     bool ok() const { return m_options.error.isEmpty(); }
-    void fail(const QString& error) {
+    void fail(const QString& error, const QString& option = QString()) {
         if (ok()) {
             m_options.error = error;
+            m_options.errorOption = option;
         }
     }
 
@@ -106,16 +97,16 @@ private:
             m_options.port = value(QStringLiteral("--port"));
         } else if (isOption(argument, QStringLiteral("--address"))) {
             m_options.address = value(QStringLiteral("--address"));
-        } else if (kQtValueOptions.contains(argument)) {
+        } else if (QtArguments::takesValue(argument)) {
             m_options.qtArguments << argument;
             if (const std::optional<QString> given = value(argument)) {
                 m_options.qtArguments << *given;
             }
-        } else if (kQtFlags.contains(argument)) {
+        } else if (QtArguments::isFlag(argument)) {
             m_options.qtArguments << argument;
         } else if ((argument.startsWith('-') && !isNegativeRun(argument)) ||
                    !m_options.isSubcommand()) {
-            fail(QStringLiteral("unknown option %1").arg(argument));
+            fail(StartOptions::tr("unknown option %1").arg(argument));
         } else {
             positional(argument);
         }
@@ -123,7 +114,8 @@ private:
 
     void setMode(Mode mode, const QString& argument) {
         if (m_options.mode != Mode::Desktop && m_options.mode != mode) {
-            fail(QStringLiteral("%1 does not go with %2").arg(argument, modeName(m_options.mode)));
+            fail(
+                StartOptions::tr("%1 does not go with %2").arg(argument, modeName(m_options.mode)));
         }
         m_options.mode = mode;
     }
@@ -146,7 +138,7 @@ private:
             return argument.mid(name.size() + 1);
         }
         if (m_index + 1 >= m_arguments.size()) {
-            fail(QStringLiteral("%1 needs a value").arg(name));
+            fail(StartOptions::tr("%1 needs a value").arg(name));
             return std::nullopt;
         }
         return m_arguments.at(++m_index);
@@ -158,14 +150,14 @@ private:
             const int run = argument.toInt(&number);
             if (!number || run < std::numeric_limits<qint16>::min() ||
                 run > std::numeric_limits<qint16>::max()) {
-                fail(QStringLiteral("RUN is a run number, not %1").arg(argument));
+                fail(StartOptions::tr("RUN is a run number, not %1").arg(argument));
             }
             m_options.run = static_cast<qint16>(run);
         } else if ((m_options.mode == Mode::Admit || m_options.mode == Mode::Remove) &&
                    m_options.subject.isNull()) {
             m_options.subject = argument;
         } else {
-            fail(QStringLiteral("%1 takes no further argument %2")
+            fail(StartOptions::tr("%1 takes no further argument %2")
                      .arg(modeName(m_options.mode), argument));
         }
     }
@@ -175,40 +167,56 @@ private:
         const Mode mode = m_options.mode;
         const bool server = mode == Mode::Console || mode == Mode::Serve;
         if ((m_options.handle || m_options.port) && !server) {
-            fail(QStringLiteral("--handle and --port go with --console or --serve"));
+            fail(StartOptions::tr("--handle and --port go with --console or --serve"));
         }
         if (m_options.address && m_options.isSubcommand()) {
-            fail(QStringLiteral("--address does not go with %1").arg(modeName(mode)));
+            fail(StartOptions::tr("--address does not go with %1").arg(modeName(mode)));
         }
         if (!m_options.qtArguments.isEmpty() && mode != Mode::Desktop) {
-            fail(QStringLiteral("%1 is an option of the desktop program")
+            fail(StartOptions::tr("%1 is an option of the desktop program")
                      .arg(m_options.qtArguments.first()));
         }
         if (m_options.dataHome && m_options.dataDir) {
-            fail(QStringLiteral("--data-home and --data-dir exclude each other"));
+            fail(StartOptions::tr("--data-home and --data-dir exclude each other"));
         }
         if (m_options.dataDir && m_options.dataDir->isEmpty()) {
-            fail(QStringLiteral("--data-dir needs a folder"));
+            fail(StartOptions::tr("--data-dir needs a folder"));
         }
         if (mode == Mode::Serve && (!m_options.handle || !m_options.port)) {
-            fail(QStringLiteral("--serve needs --handle NAME and --port N"));
+            fail(StartOptions::tr("--serve needs --handle NAME and --port N"));
         }
-        if (server && m_options.handle && !HandleName::isAllowed(*m_options.handle)) {
-            fail(HandleName::refusal(*m_options.handle));
+        // Checked as it is cut to the window's box.
+        if (server && m_options.handle) {
+            if (const QString refused =
+                    HandleName::refusal(CodePoints::left(*m_options.handle, HandleName::kLimit),
+                                        HandleName::Empty::Allowed);
+                !refused.isEmpty()) {
+                fail(refused, QStringLiteral("--handle"));
+            }
         }
         // A service's entry would begin with "/", and nobody is there to see it.
         if (mode == Mode::Serve && m_options.handle && m_options.handle->isEmpty()) {
-            fail(QStringLiteral("--serve needs a handle name, and --handle \"\" is empty"));
+            fail(StartOptions::tr("--serve needs a handle name, and --handle \"\" is empty"),
+                 QStringLiteral("--handle"));
         }
         if ((mode == Mode::Admit || mode == Mode::Remove) && m_options.subject.isNull()) {
-            fail(QStringLiteral("%1 needs an ADDRESS").arg(modeName(mode)));
+            fail(StartOptions::tr("%1 needs an ADDRESS").arg(modeName(mode)));
         }
-        if ((mode == Mode::Admit || mode == Mode::Remove) && !isCanonicalIPv4(m_options.subject)) {
-            fail(QStringLiteral("%1 is not a dotted IPv4 address such as 192.168.0.7")
-                     .arg(m_options.subject));
+        if (mode == Mode::Admit || mode == Mode::Remove) {
+            checkSubject();
         }
         checkPort();
         checkAddress();
+    }
+
+    // Typed with the input method in its full-width mode, the address is the one meant.
+    void checkSubject() {
+        const QString address = WidthFolding::fold(m_options.subject);
+        if (!isCanonicalIPv4(address)) {
+            fail(StartOptions::tr("%1 is not a dotted IPv4 address such as 192.168.0.7")
+                     .arg(m_options.subject));
+        }
+        m_options.subject = address;
     }
 
     // The port box takes any text, but a service that would ask again has nobody to ask.
@@ -216,15 +224,18 @@ private:
         if (!m_options.port) {
             return;
         }
+        const QString typed = *m_options.port;
+        m_options.port = WidthFolding::fold(typed);
         const QString& port = *m_options.port;
         bool number = !port.isEmpty() && port.size() <= 5;
         for (const QChar c : port) {
             number = number && c >= '0' && c <= '9';
         }
         if (!number || port.toInt() > kHighestPort) {
-            fail(QStringLiteral("--port takes a number from 0 to %1, not %2")
+            fail(StartOptions::tr("--port takes a number from 0 to %1, not %2")
                      .arg(kHighestPort)
-                     .arg(port));
+                     .arg(typed),
+                 QStringLiteral("--port"));
         }
     }
 
@@ -232,13 +243,17 @@ private:
         if (!m_options.address || m_options.address->isEmpty()) {
             return;
         }
+        const QString typed = *m_options.address;
+        m_options.address = WidthFolding::fold(typed);
         const QString& address = *m_options.address;
         if (!isCanonicalIPv4(address)) {
-            fail(QStringLiteral("--address takes a dotted IPv4 address, not %1").arg(address));
+            fail(StartOptions::tr("--address takes a dotted IPv4 address, not %1").arg(typed),
+                 QStringLiteral("--address"));
         } else if (!isEntryAddress(address)) {
-            fail(QStringLiteral("--address %1 is not an address of this host (one of 127.0.0.0/8 "
-                                "or of its interfaces)")
-                     .arg(address));
+            fail(StartOptions::tr("--address %1 is not an address of this host (one of 127.0.0.0/8 "
+                                  "or of its interfaces)")
+                     .arg(address),
+                 QStringLiteral("--address"));
         }
     }
 
@@ -256,52 +271,67 @@ StartOptions StartOptions::parse(const QStringList& arguments) {
 }
 
 QString StartOptions::usage() {
-    return QStringLiteral(
-               "Usage: tavrik-server [DATA] [--address A] [QT-OPTIONS]\n"
-               "       tavrik-server --console [--handle NAME] [--port N] [--address A] [DATA]\n"
-               "       tavrik-server --serve --handle NAME --port N [--address A] [DATA]\n"
-               "       tavrik-server entries [DATA]\n"
-               "       tavrik-server admit ADDRESS [DATA]\n"
-               "       tavrik-server remove ADDRESS [DATA]\n"
-               "       tavrik-server log [RUN] [DATA]\n"
-               "       tavrik-server --help | --version\n"
-               "where DATA is --data-home or --data-dir DIR.\n"
-               "\n"
-               "Modes (the desktop program in the tray when none is given):\n"
-               "  --console       run in the terminal; /help lists its commands\n"
-               "  --serve         run as a service: no input, every line to standard output;\n"
-               "                  TERM, INT and HUP end it as closing the window does;\n"
-               "                  without a run log it does not start (status 1)\n"
-               "Options:\n"
-               "  --handle NAME   the handle name of the server's own entry, without \"/\",\n"
-               "                  cut to 10 characters (--console asks for it when\n"
-               "                  missing; --serve needs one that is not empty)\n"
-               "  --port N        the UDP port, 0 to 65535 (--console asks when missing)\n"
-               "  --address A     the address of the server's own entry, a dotted IPv4\n"
-               "                  address of this host: any of 127.0.0.0/8, or one that\n"
-               "                  an interface of this host has now (default: the address\n"
-               "                  of the interface that carries the default route)\n"
-               "  --data-home     work in the user's data folder, created when missing:\n"
-               "                  %1\n"
-               "  --data-dir DIR  work in DIR, created when missing; without either,\n"
-               "                  every file goes to the current folder\n"
-               "  QT-OPTIONS      Qt's own, for the desktop program: -platform NAME,\n"
-               "                  -display D, -style S and the like\n"
-               "Subcommands, on the admission list and the run logs of the data folder\n"
-               "(entries and log only read: they never create the folder):\n"
-               "  entries         list the admitted addresses with their record numbers\n"
-               "  admit ADDRESS   enter a dotted IPv4 address into the admission list\n"
-               "  remove ADDRESS  delete it from the admission list\n"
-               "  log [RUN]       print the log of run RUN (default: the latest) in the\n"
-               "                  terminal's encoding, control characters shown as ^M ...\n"
-               "Exit status: 0 done; 1 the server or the subcommand could not do it;\n"
-               "2 a bad command line.\n")
+    return tr("Usage: tavrik-server [DATA] [--address A] [QT-OPTIONS]\n"
+              "       tavrik-server --console [--handle NAME] [--port N] [--address A] [DATA]\n"
+              "       tavrik-server --serve --handle NAME --port N [--address A] [DATA]\n"
+              "       tavrik-server entries [DATA]\n"
+              "       tavrik-server admit ADDRESS [DATA]\n"
+              "       tavrik-server remove ADDRESS [DATA]\n"
+              "       tavrik-server log [RUN] [DATA]\n"
+              "       tavrik-server --help | --version\n"
+              "where DATA is --data-home or --data-dir DIR.\n"
+              "\n"
+              "Modes (the desktop program in the tray when none is given):\n"
+              "  --console       run in the terminal; /help lists its commands\n"
+              "  --serve         run as a service: no input, every line to standard output;\n"
+              "                  TERM, INT and HUP end it as closing the window does;\n"
+              "                  without a run log it does not start (status 1)\n"
+              "Options:\n"
+              "  --handle NAME   the handle name of the server's own entry, without \"/\",\n"
+              "                  cut to 10 characters (--console asks for it when\n"
+              "                  missing; --serve needs one that is not empty)\n"
+              "  --port N        the UDP port, 0 to 65535 (--console asks when missing)\n"
+              "  --address A     the address of the server's own entry, a dotted IPv4\n"
+              "                  address of this host: any of 127.0.0.0/8, or one that\n"
+              "                  an interface of this host has now (default: the address\n"
+              "                  of the interface that carries the default route; without\n"
+              "                  one, the first IPv4 address of an interface that is up\n"
+              "                  and not loopback; without any, 127.0.0.1)\n"
+              "  --data-home     work in the user's data folder, created when missing:\n"
+              "                  %1\n"
+              "  --data-dir DIR  work in DIR, created when missing; without either,\n"
+              "                  every file goes to the current folder\n"
+              "  QT-OPTIONS      Qt's own, for the desktop program: -platform NAME,\n"
+              "                  -display D, -style S and the like\n"
+              "Subcommands, on the admission list and the run logs of the data folder\n"
+              "(entries and log only read: they never create the folder):\n"
+              "  entries         list the admitted addresses with their record numbers\n"
+              "  admit ADDRESS   enter a dotted IPv4 address into the admission list\n"
+              "  remove ADDRESS  delete it from the admission list\n"
+              "  log [RUN]       print the log of run RUN (default: the latest) in the\n"
+              "                  terminal's encoding, control characters shown as ^M ...\n"
+              "Exit status: 0 done; 1 the server or the subcommand could not do it;\n"
+              "2 a bad command line.\n")
         .arg(dataHomePath());
 }
 
 QString StartOptions::versionText() {
     return QStringLiteral("tavrik-server (Tavrik Server Edition) %1\n")
         .arg(QStringLiteral(TAVRIK_VERSION));
+}
+
+QString StartOptions::errorForSettings(const QString& settingsFile) const {
+    if (errorOption.isEmpty()) {
+        return error;
+    }
+    // --port is TAVRIK_PORT, and so on, as the unit passes them.
+    const QString variable = QStringLiteral("TAVRIK_") + errorOption.mid(2).toUpper();
+    const QString named = tr("%1 (%2 in %3)").arg(errorOption, variable, settingsFile);
+    const qsizetype at = error.indexOf(errorOption);
+    if (at < 0) {
+        return tr("%1: %2").arg(named, error);
+    }
+    return QString(error).replace(at, errorOption.size(), named);
 }
 
 QString dataHomePath() {

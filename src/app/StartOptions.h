@@ -2,6 +2,7 @@
 
 #include "text/Outcome.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,9 @@
 // console, the service and the subcommands must never create the widget application, and a
 // mistyped option must create nothing at all.
 struct StartOptions {
+    Q_DECLARE_TR_FUNCTIONS(StartOptions)
+
+public:
     enum class Mode { Desktop, Console, Serve, Entries, Admit, Remove, Log };
 
     // Exit statuses: 1 for a server that could not run, 2 for a command line that makes no sense.
@@ -36,10 +40,16 @@ struct StartOptions {
     QStringList qtArguments;
     // Empty when the command line makes sense.
     QString error;
+    // The option the error is about when it is one of the service's settings (--handle, --port,
+    // --address), else empty.
+    QString errorOption;
 
     static StartOptions parse(const QStringList& arguments);
     static QString usage();
     static QString versionText();
+    // The error as the administrator of the service reads it: the option named together with
+    // its variable in `settingsFile`, where the value came from.
+    QString errorForSettings(const QString& settingsFile) const;
 
     bool isSubcommand() const { return mode >= Mode::Entries; }
 };

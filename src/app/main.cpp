@@ -3,8 +3,12 @@
 #include "app/StartOptions.h"
 #include "app/SubcommandMode.h"
 #include "cli/TerminalEncoding.h"
+#include "console/JournalStream.h"
+#include "desktop/QtArguments.h"
 #include "desktop/SingleInstance.h"
+#include "readiness/ServiceReadiness.h"
 #include "text/DataFolder.h"
+#include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 #include "ui/DesktopIdentity.h"
@@ -16,7 +20,6 @@
 #include <QFile>
 
 #include <cstdio>
-#include <vector>
 
 #include <unistd.h>
 
@@ -26,15 +29,23 @@ void complain(const QString& text) {
     std::fprintf(stderr, "tavrik-server: %s\n", qPrintable(text));
 }
 
-// Without a display Qt would abort; say what runs without one instead. A display named by Qt's
-// own -display, or a platform chosen by -platform or QT_QPA_PLATFORM (offscreen, vnc …), is the
-// user's own choice and left to Qt.
-bool hasDisplay(const StartOptions& options) {
-    return options.qtArguments.contains(QStringLiteral("-platform")) ||
-           options.qtArguments.contains(QStringLiteral("-display")) ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
-           !qEnvironmentVariableIsEmpty("DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+// A service that does not start: the journal keeps its reason as an error, and the status line
+// says it too.
+int failService(int status, const QString& text) {
+    const QByteArray line = "tavrik-server: " + text.toLocal8Bit() + '\n';
+    const QByteArray lines = JournalStream::isJournal(STDERR_FILENO)
+                                 ? JournalStream::withPriority(line, JournalStream::kError)
+                                 : line;
+    std::fputs(lines.constData(), stderr);
+    ServiceReadiness().failed(status, text);
+    return status;
+}
+
+// The settings file of a service that its unit started: a bad setting is told in its words,
+// and --help, which the administrator does not run, is not named.
+QString unitSettings(const StartOptions& options) {
+    return options.mode == StartOptions::Mode::Serve ? qEnvironmentVariable("TAVRIK_SETTINGS")
+                                                     : QString();
 }
 
 // The data folder of the options; the subcommands that only read never create it.
@@ -50,72 +61,18 @@ Outcome enterDataFolderOf(const StartOptions& options) {
     return DataFolder::enter(*options.dataDir, !onlyReads);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    ignoreWriteFaultSignals();
-    reopenClosedStandardDescriptors();
-    // Read before any application object: the console must never create the widget one, and a
-    // mistyped option must create nothing.
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const StartOptions options = StartOptions::parse(arguments);
-    if (!options.error.isEmpty()) {
-        complain(options.error);
-        std::fputs("Try 'tavrik-server --help' for the options.\n", stderr);
-        return StartOptions::kExitUsage;
-    }
-    if (options.help || options.version) {
-        std::fputs(qPrintable(options.help ? StartOptions::usage() : StartOptions::versionText()),
-                   stdout);
-        return 0;
-    }
-    if (options.mode == StartOptions::Mode::Desktop && !hasDisplay(options)) {
-        complain(QStringLiteral(
-            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
-            "  tavrik-server --console   runs the server in this terminal;\n"
-            "  tavrik-server --serve --handle NAME --port N   runs it as a service."));
-        return StartOptions::kExitFailure;
-    }
+// The windowed program: the application object first, so that what it says of the data folder
+// is in the user's language.
+int runDesktop(const StartOptions& options, char* program) {
+    // Qt sees its own options only; ours are read already.
+    QtArguments qtArguments{QByteArray(program), options.qtArguments};
+    QApplication app(qtArguments.argc(), qtArguments.argv());
+    const ProgramTranslation translation(ProgramTranslation::kServer);
     const Outcome entered = enterDataFolderOf(options);
     if (!entered.ok()) {
         complain(entered.reason());
         return StartOptions::kExitFailure;
     }
-
-    if (options.isSubcommand()) {
-        QCoreApplication app(argc, argv);
-        const TerminalEncoding encoding;
-        QFile out;
-        QFile err;
-        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return runSubcommand(options, QDir::current(), encoding, out, err);
-    }
-
-    if (options.mode != StartOptions::Mode::Desktop) {
-        QCoreApplication app(argc, argv);
-        TerminationSignals termination;
-        ConsoleProgram console(options);
-        QObject::connect(&termination, &TerminationSignals::received, &console,
-                         &ConsoleProgram::requestClose);
-        return console.exec();
-    }
-
-    // Qt sees its own options only; ours are read already.
-    QList<QByteArray> qtArguments{QByteArray(argv[0])};
-    for (const QString& argument : options.qtArguments) {
-        qtArguments << argument.toLocal8Bit();
-    }
-    std::vector<char*> qtArgv;
-    for (QByteArray& argument : qtArguments) {
-        qtArgv.push_back(argument.data());
-    }
-    qtArgv.push_back(nullptr);
-    int qtArgc = int(qtArguments.size());
-    QApplication app(qtArgc, qtArgv.data());
     DesktopIdentity::apply();
     // The program lives in the tray: hiding the window or closing a box does not end it.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -142,4 +99,75 @@ int main(int argc, char** argv) {
         return 0;
     }
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ignoreWriteFaultSignals();
+    reopenClosedStandardDescriptors();
+    // Read before any application object: the console must never create the widget one, and a
+    // mistyped option must create nothing but the core one that says so.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    const StartOptions options = StartOptions::parse(arguments);
+    const bool starts = options.error.isEmpty() && !options.help && !options.version;
+    if (starts && options.mode == StartOptions::Mode::Desktop &&
+        QtArguments::hasDisplay(options.qtArguments)) {
+        return runDesktop(options, argv[0]);
+    }
+
+    QCoreApplication app(argc, argv);
+    const ProgramTranslation translation(ProgramTranslation::kServer);
+    if (const QString settings = unitSettings(options);
+        !options.error.isEmpty() && !settings.isEmpty()) {
+        return failService(StartOptions::kExitUsage,
+                           StartOptions::parse(arguments).errorForSettings(settings));
+    }
+    if (!options.error.isEmpty()) {
+        // Read again with the translation in place: the mistake in the user's language.
+        complain(StartOptions::parse(arguments).error);
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "main", "Try 'tavrik-server --help' for the options.\n")),
+                   stderr);
+        return StartOptions::kExitUsage;
+    }
+    if (options.help || options.version) {
+        std::fputs(qPrintable(options.help ? StartOptions::usage() : StartOptions::versionText()),
+                   stdout);
+        return 0;
+    }
+    if (options.mode == StartOptions::Mode::Desktop) {
+        complain(QCoreApplication::translate(
+            "main",
+            "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+            "  tavrik-server --console   runs the server in this terminal;\n"
+            "  tavrik-server --serve --handle NAME --port N   runs it as a service."));
+        return StartOptions::kExitFailure;
+    }
+    const Outcome entered = enterDataFolderOf(options);
+    if (!entered.ok() && options.mode == StartOptions::Mode::Serve) {
+        return failService(StartOptions::kExitFailure, entered.reason());
+    }
+    if (!entered.ok()) {
+        complain(entered.reason());
+        return StartOptions::kExitFailure;
+    }
+
+    if (options.isSubcommand()) {
+        const TerminalEncoding encoding;
+        QFile out;
+        QFile err;
+        out.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        err.open(STDERR_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
+        return runSubcommand(options, QDir::current(), encoding, out, err);
+    }
+
+    TerminationSignals termination;
+    ConsoleProgram console(options);
+    QObject::connect(&termination, &TerminationSignals::received, &console,
+                     &ConsoleProgram::requestClose);
+    return console.exec();
 }

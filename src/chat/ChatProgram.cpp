@@ -5,11 +5,13 @@
 #include "chat/MemberPanel.h"
 #include "chat/MessageLine.h"
 #include "chat/TranscriptView.h"
+#include "chat/TranscriptWords.h"
 #include "client/ClientProtocol.h"
 #include "desktop/DesktopNotification.h"
 #include "text/VisibleText.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -60,6 +62,8 @@ ChatProgram::ChatProgram(Setup setup, DesktopNotification& notification, QObject
         m_session->members().setSelected(rows, checked);
         m_window.members().setAllChecked(checked);
     });
+    m_window.addMenus(
+        {m_tray.leaveOrJoinAction(), m_tray.doNotDisturbAction(), m_tray.quitAction()});
     connect(&m_tray, &ChatTray::showRequested, this, [this] { showWindow(); });
     connect(&m_tray, &ChatTray::leaveRequested, this, &ChatProgram::leave);
     connect(&m_tray, &ChatTray::joinRequested, this, [this] { join(m_request); });
@@ -67,6 +71,14 @@ ChatProgram::ChatProgram(Setup setup, DesktopNotification& notification, QObject
     connect(&m_notification, &DesktopNotification::activated, this, &ChatProgram::showWindow);
     m_noticeTimer.setSingleShot(true);
     connect(&m_noticeTimer, &QTimer::timeout, this, &ChatProgram::tellUnread);
+    m_arrivalsTimer.setSingleShot(true);
+    connect(&m_arrivalsTimer, &QTimer::timeout, this, &ChatProgram::writeArrivals);
+    m_historyTimer.setSingleShot(true);
+    connect(&m_historyTimer, &QTimer::timeout, this, &ChatProgram::saveHistory);
+}
+
+ChatProgram::~ChatProgram() {
+    saveHistory();
 }
 
 void ChatProgram::start(const std::optional<JoinRequest>& fromCommandLine) {
@@ -87,6 +99,14 @@ void ChatProgram::join(const JoinRequest& request) {
     m_dialog.raise();
     m_window.members().clear();
 
+    saveHistory();
+    m_history.reset();
+    m_historyFailureTold = false;
+    if (!m_setup.historyFolder.isEmpty()) {
+        m_history = std::make_unique<ChatHistory>(m_setup.historyFolder, request.serverAddress,
+                                                  request.serverPort);
+        m_historyLoaded = m_history->load();
+    }
     m_session.reset();
     m_socket = std::make_unique<ClientSocket>();
     m_session = std::make_unique<ChatSession>(
@@ -101,7 +121,10 @@ void ChatProgram::join(const JoinRequest& request) {
     connect(&session, &ChatSession::memberJoined, this, [this](const PeerEntry& entry) {
         const MemberList& members = m_session->members();
         m_window.members().addMember(entry, members.at(members.count() - 1).selected);
-        note(tr("%1 is here .").arg(VisibleText::printable(entry.text)));
+        m_arrivals << entry;
+        if (!m_arrivalsTimer.isActive()) {
+            m_arrivalsTimer.start(kArrivalsMs);
+        }
     });
     connect(&session, &ChatSession::memberNotListed, this, [this](const PeerEntry& entry) {
         note(tr("The member list is full (%1 entries): %2 is not listed .")
@@ -119,7 +142,11 @@ void ChatProgram::join(const JoinRequest& request) {
 }
 
 void ChatProgram::onJoined(const PeerEntry& server) {
+    if (const std::optional<PeerEntry> own = PeerEntry::parse(m_session->ownEntry())) {
+        m_window.members().setOwn(*own);
+    }
     m_window.members().setServer(server, m_session->members().at(0).selected);
+    showHistory();
     note(JoinWords::joined(server.text));
     m_dialog.hide();
     m_tray.setJoined(true);
@@ -136,6 +163,8 @@ void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
         return;
     }
     note(words);
+    saveHistory();
+    m_window.members().clear();
     m_window.showEnded(words);
     if (end == ChatSession::End::ServerEnded && !m_window.isActiveWindow()) {
         notify(tr("Tavrik Chat"), words);
@@ -143,7 +172,7 @@ void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
 }
 
 void ChatProgram::onChat(const QString& text) {
-    m_window.transcript().appendLine(TranscriptView::Kind::Chat, text);
+    write(TranscriptView::Kind::Chat, text);
     if (m_window.isActiveWindow()) {
         return;
     }
@@ -178,25 +207,103 @@ void ChatProgram::markRead() {
 }
 
 void ChatProgram::note(const QString& text) {
-    m_window.transcript().appendLine(TranscriptView::Kind::Note, QStringLiteral("-- ") + text);
+    write(TranscriptView::Kind::Note, QStringLiteral("-- ") + text);
+}
+
+void ChatProgram::write(TranscriptView::Kind kind, const QString& text) {
+    writeArrivals();
+    show(kind, text);
+}
+
+// The line in the transcript and in the history, as it is shown.
+void ChatProgram::show(TranscriptView::Kind kind, const QString& text) {
+    m_window.transcript().appendLine(kind, text);
+    if (!m_history) {
+        return;
+    }
+    m_history->add(QDateTime::currentDateTime(),
+                   kind == TranscriptView::Kind::Chat ? VisibleText::markedLine(text) : text);
+    if (!m_historyTimer.isActive()) {
+        m_historyTimer.start(kHistorySaveMs);
+    }
+}
+
+// The newest part of the history, below a line that says until when it goes; the lines keep
+// their own dates and times.
+void ChatProgram::showHistory() {
+    if (!m_history) {
+        return;
+    }
+    if (!m_historyLoaded.ok()) {
+        note(tr("The history of this server (%1) could not be read: %2 . It starts anew.")
+                 .arg(m_history->path(), m_historyLoaded.reason()));
+        m_historyLoaded = Outcome::success();
+        return;
+    }
+    const std::deque<ChatHistory::Line>& lines = m_history->lines();
+    if (lines.empty() || m_historiesShown.contains(m_history->path())) {
+        return;
+    }
+    m_historiesShown.insert(m_history->path());
+    const auto shown =
+        std::min<qsizetype>(static_cast<qsizetype>(lines.size()), kShownHistoryLines);
+    m_window.transcript().appendLine(
+        TranscriptView::Kind::Note,
+        QStringLiteral("-- ") +
+            tr("Earlier with this server, until %1 (the newest %n lines):", nullptr, int(shown))
+                .arg(QLocale().toString(lines.back().time, QLocale::ShortFormat)));
+    for (auto line = lines.end() - shown; line != lines.end(); ++line) {
+        m_window.transcript().appendLine(
+            TranscriptView::Kind::History, line->text,
+            line->time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss ")));
+    }
+}
+
+void ChatProgram::saveHistory() {
+    m_historyTimer.stop();
+    if (!m_history) {
+        return;
+    }
+    const Outcome saved = m_history->save();
+    if (!saved.ok() && !m_historyFailureTold) {
+        m_historyFailureTold = true;
+        note(tr("The history can not be kept in %1: %2 .").arg(m_history->path(), saved.reason()));
+    }
+}
+
+void ChatProgram::writeArrivals() {
+    m_arrivalsTimer.stop();
+    if (m_arrivals.isEmpty()) {
+        return;
+    }
+    const QList<PeerEntry> arrivals = std::exchange(m_arrivals, {});
+    show(TranscriptView::Kind::Note, QStringLiteral("-- ") + TranscriptWords::arrived(arrivals));
 }
 
 void ChatProgram::sendLine(const QString& text) {
     if (!m_session || m_session->phase() != ChatSession::Phase::Joined) {
         return;
     }
-    const QList<ChatSession::Delivery> deliveries = m_session->send(text);
-    for (const ChatSession::Delivery& delivery : deliveries) {
-        const QString handle = VisibleText::printable(delivery.handle);
+    const ChatSession::Sent sent = m_session->send(text);
+    if (!sent.refusal.isEmpty()) {
+        note(sent.refusal);
+        return;
+    }
+    QStringList reached;
+    for (const ChatSession::Delivery& delivery : sent.deliveries) {
         if (delivery.sent.ok()) {
-            m_window.transcript().appendLine(TranscriptView::Kind::Own,
-                                             tr("To %1> %2").arg(handle, text));
+            reached << delivery.handle;
         } else {
-            note(tr("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
+            note(tr("Not sent to %1: %2")
+                     .arg(VisibleText::printable(delivery.handle), delivery.sent.reason()));
         }
     }
-    if (deliveries.isEmpty()) {
+    if (sent.deliveries.isEmpty()) {
         note(tr("Nobody is ticked in the member list: the line was not sent ."));
+    } else if (!reached.isEmpty()) {
+        // "Everybody": every entry listed, when there is more than the server.
+        const bool everybody = reached.size() == m_session->members().count() && reached.size() > 1;
+        write(TranscriptView::Kind::Own, TranscriptWords::sent(reached, everybody, sent.text));
     }
 }
 

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "chat/ChatHistory.h"
 #include "chat/ChatTray.h"
 #include "chat/ChatWindow.h"
 #include "chat/JoinDialog.h"
 #include "chat/JoinSettings.h"
+#include "chat/TranscriptView.h"
 #include "client/ChatSession.h"
 #include "client/ClientSocket.h"
+#include "client/PeerEntry.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 
 #include <memory>
@@ -24,14 +28,24 @@ public:
     static constexpr int kNoticeMs = 200;
     // What a notification shows of a line.
     static constexpr qsizetype kMostNoticeCharacters = 200;
+    // Members named within this time of the first make one transcript line: the roster a join
+    // brings comes as a burst of datagrams.
+    static constexpr int kArrivalsMs = 200;
 
     struct Setup {
         QString settingsFile;
         QStringList ownAddresses;
         int answerWaitMs = ChatSession::kAnswerWaitMs;
+        // Where each server's history is kept; empty: none is.
+        QString historyFolder;
     };
+    // The newest lines of the history shown at a join.
+    static constexpr int kShownHistoryLines = 50;
+    // The history is written at most this often while lines come.
+    static constexpr int kHistorySaveMs = 1000;
 
     ChatProgram(Setup setup, DesktopNotification& notification, QObject* parent = nullptr);
+    ~ChatProgram() override;
 
     // The dialog with what was used last; a request from the command line joins at once.
     void start(const std::optional<JoinRequest>& fromCommandLine = std::nullopt);
@@ -57,6 +71,12 @@ private:
     void onEnded(ChatSession::End end, const QString& detail);
     void onChat(const QString& text);
     void note(const QString& text);
+    // Every transcript line goes through here, after the members that came before it.
+    void write(TranscriptView::Kind kind, const QString& text);
+    void writeArrivals();
+    void show(TranscriptView::Kind kind, const QString& text);
+    void showHistory();
+    void saveHistory();
     void sendLine(const QString& text);
     void onWindowClose();
     void markRead();
@@ -75,4 +95,12 @@ private:
     QString m_noticeSummary;
     QString m_noticeBody;
     QTimer m_noticeTimer;
+    QList<PeerEntry> m_arrivals;
+    QTimer m_arrivalsTimer;
+    std::unique_ptr<ChatHistory> m_history;
+    Outcome m_historyLoaded = Outcome::success();
+    bool m_historyFailureTold = false;
+    // The histories shown in this run: a join again shows nothing twice.
+    QSet<QString> m_historiesShown;
+    QTimer m_historyTimer;
 };

@@ -10,11 +10,14 @@ ChatTray::ChatTray(QObject* parent) : QObject(parent) {
     m_doNotDisturb->setCheckable(true);
     m_leaveOrJoin = m_menu.addAction(tr("&Join"));
     m_menu.addSeparator();
-    QAction* quit = m_menu.addAction(tr("&Quit"));
+    m_quit = m_menu.addAction(tr("&Quit"));
+    // As the desktop's other programs quit, whatever key scheme the platform reports (some
+    // bind none to QKeySequence::Quit); the window's menu carries the same action.
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(show, &QAction::triggered, this, &ChatTray::showRequested);
     connect(m_leaveOrJoin, &QAction::triggered, this,
             [this] { emit m_joined ? leaveRequested() : joinRequested(); });
-    connect(quit, &QAction::triggered, this, &ChatTray::quitRequested);
+    connect(m_quit, &QAction::triggered, this, &ChatTray::quitRequested);
     m_icon.setContextMenu(&m_menu);
     // The panel's click (a StatusNotifierItem's Activate) and a click on an XEmbed icon.
     connect(&m_icon, &QSystemTrayIcon::activated, this,

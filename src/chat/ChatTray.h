@@ -22,6 +22,10 @@ public:
     QString toolTip() const;
     bool doNotDisturb() const;
     QMenu& menu() { return m_menu; }
+    // Shared with the window's menus.
+    QAction* leaveOrJoinAction() const { return m_leaveOrJoin; }
+    QAction* doNotDisturbAction() const { return m_doNotDisturb; }
+    QAction* quitAction() const { return m_quit; }
 
 signals:
     void showRequested();
@@ -34,6 +38,7 @@ private:
     QMenu m_menu;
     QAction* m_doNotDisturb;
     QAction* m_leaveOrJoin;
+    QAction* m_quit;
     bool m_joined = false;
     int m_unread = 0;
 };

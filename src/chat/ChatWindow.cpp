@@ -1,10 +1,12 @@
 #include "chat/ChatWindow.h"
 
 #include "chat/ChatIcon.h"
+#include "chat/FindBar.h"
 #include "chat/MemberPanel.h"
 #include "chat/MessageLine.h"
 #include "chat/TranscriptView.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +25,8 @@ ChatWindow::ChatWindow(QWidget* parent)
       m_message(new MessageLine(this)),
       m_banner(new QLabel(this)),
       m_joinAgain(new QPushButton(tr("&Join again"), this)),
-      m_newest(new QLabel(this)) {
+      m_newest(new QLabel(this)),
+      m_findBar(new FindBar(*m_transcript, this)) {
     setObjectName(QStringLiteral("chatWindow"));
     setWindowTitle(tr("Tavrik Chat"));
     setWindowIcon(ChatIcon::programIcon());
@@ -46,6 +49,7 @@ ChatWindow::ChatWindow(QWidget* parent)
     chatLayout->setContentsMargins(0, 0, 0, 0);
     chatLayout->addWidget(transcriptLabel);
     chatLayout->addWidget(m_transcript, 1);
+    chatLayout->addWidget(m_findBar);
     chatLayout->addWidget(m_message);
 
     auto* splitter = new QSplitter(this);
@@ -73,10 +77,46 @@ ChatWindow::ChatWindow(QWidget* parent)
     setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("all")),
                 m_members->findChild<QPushButton*>(QStringLiteral("none")));
     setTabOrder(m_members->findChild<QPushButton*>(QStringLiteral("none")), m_transcript);
-    setTabOrder(m_transcript, m_message->edit());
+    // The find bar, while it is open, between the transcript and the input line.
+    setTabOrder(m_transcript, m_findBar->edit());
+    setTabOrder(m_findBar->edit(), m_findBar->findChild<QPushButton*>(QStringLiteral("findNext")));
+    setTabOrder(m_findBar->findChild<QPushButton*>(QStringLiteral("findNext")),
+                m_findBar->findChild<QPushButton*>(QStringLiteral("findClose")));
+    setTabOrder(m_findBar->findChild<QPushButton*>(QStringLiteral("findClose")), m_message->edit());
     setTabOrder(m_message->edit(), m_message->findChild<QPushButton*>(QStringLiteral("send")));
     resize(760, 480);
     showEnded({});
+}
+
+void ChatWindow::addMenus(const ChatMenus::ChatActions& chat) {
+    auto* showTranscript = new QAction(tr("Show &transcript"), this);
+    connect(showTranscript, &QAction::triggered, this, [this] {
+        raiseWindow();
+        m_transcript->setFocus();
+    });
+    auto* showMembers = new QAction(tr("Show &members"), this);
+    connect(showMembers, &QAction::triggered, this, [this] {
+        raiseWindow();
+        m_members->list()->setFocus();
+    });
+    auto* find = new QAction(tr("&Find…"), this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, m_findBar, &FindBar::open);
+    m_menus = new ChatMenus(*this, chat, {showTranscript, showMembers, find});
+
+    // F3 and Shift+F3 go on finding; before there is anything to find they open the bar.
+    for (const bool backward : {false, true}) {
+        auto* again = new QAction(this);
+        again->setShortcut(backward ? QKeySequence::FindPrevious : QKeySequence::FindNext);
+        connect(again, &QAction::triggered, this, [this, backward] {
+            if (m_findBar->isHidden() || m_findBar->edit()->text().isEmpty()) {
+                m_findBar->open();
+            } else {
+                m_findBar->find(backward);
+            }
+        });
+        addAction(again);
+    }
 }
 
 void ChatWindow::showJoined(const QString& title) {

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "chat/ChatMenus.h"
+
 #include <QMainWindow>
 
+class FindBar;
 class MemberPanel;
 class MessageLine;
 class QLabel;
@@ -19,6 +22,10 @@ public:
     MemberPanel& members() const { return *m_members; }
     TranscriptView& transcript() const { return *m_transcript; }
     MessageLine& message() const { return *m_message; }
+    FindBar& findBar() const { return *m_findBar; }
+    // The menu bar and the keyboard's pop-up menu, with the tray's Chat actions.
+    void addMenus(const ChatMenus::ChatActions& chat);
+    ChatMenus* menus() const { return m_menus; }
 
     // The session runs: no banner, the input line takes lines.
     void showJoined(const QString& title);
@@ -48,4 +55,6 @@ private:
     QLabel* m_banner;
     QPushButton* m_joinAgain;
     QLabel* m_newest;
+    FindBar* m_findBar;
+    ChatMenus* m_menus = nullptr;
 };

@@ -1,7 +1,10 @@
 #include "chat/JoinDialog.h"
 
+#include "chat/PortSpinBox.h"
 #include "client/ClientOptions.h"
 #include "net/LocalAddress.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -24,7 +27,7 @@ constexpr int kProgressStepMs = 100;
 JoinDialog::JoinDialog(const QStringList& ownAddresses, QWidget* parent)
     : QDialog(parent),
       m_serverAddress(new QLineEdit(this)),
-      m_serverPort(new QSpinBox(this)),
+      m_serverPort(new PortSpinBox(this)),
       m_handle(new QLineEdit(this)),
       m_ownAddress(new QComboBox(this)),
       m_status(new QLabel(this)),
@@ -104,9 +107,11 @@ void JoinDialog::setRequest(const JoinRequest& request) {
     (request.serverAddress.isEmpty() ? m_serverAddress : m_handle)->setFocus();
 }
 
+// Addresses typed with an input method in its full-width mode are the ones meant.
 JoinRequest JoinDialog::request() const {
-    return {m_serverAddress->text().trimmed(), static_cast<quint16>(m_serverPort->value()),
-            m_handle->text(), m_ownAddress->currentText().trimmed()};
+    return {WidthFolding::fold(m_serverAddress->text()).trimmed(),
+            static_cast<quint16>(m_serverPort->value()), m_handle->text(),
+            WidthFolding::fold(m_ownAddress->currentText()).trimmed()};
 }
 
 void JoinDialog::onJoin() {
@@ -127,7 +132,11 @@ QString JoinDialog::problem() const {
         return tr("Give your handle: the name the others see, 1 to %1 characters.")
             .arg(ClientOptions::kHandleLimit);
     }
-    if (!isDottedIPv4(m_ownAddress->currentText().trimmed())) {
+    // Also a handle that was remembered, or set without typing, which the box did not check.
+    if (QString refused = HandleName::refusal(m_handle->text()); !refused.isEmpty()) {
+        return refused;
+    }
+    if (!isDottedIPv4(request().ownAddress)) {
         return tr("Give your own address as four numbers with dots, one of this computer's.");
     }
     return {};

@@ -43,7 +43,7 @@ MemberPanel::MemberPanel(QWidget* parent)
 
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (!m_updating) {
-            emit checkChanged(m_list->row(item), item->checkState() == Qt::Checked);
+            emit checkChanged(m_list->row(item) - listRow(0), item->checkState() == Qt::Checked);
         }
     });
     connect(m_all, &QPushButton::clicked, this, [this] { emit allChecked(true); });
@@ -65,18 +65,34 @@ void MemberPanel::clear() {
     m_updating = true;
     m_list->clear();
     m_hasServer = false;
+    m_hasOwn = false;
+    m_updating = false;
+}
+
+// Nothing is sent to yourself: the row has no check box.
+void MemberPanel::setOwn(const PeerEntry& own) {
+    m_updating = true;
+    if (m_hasOwn) {
+        delete m_list->takeItem(0);
+    }
+    m_hasOwn = true;
+    auto* item = new QListWidgetItem(
+        tr("%1 (you, %2:%3)").arg(VisibleText::printable(own.handle), own.address).arg(own.port));
+    item->setData(kEntryRole, own.text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    m_list->insertItem(0, item);
     m_updating = false;
 }
 
 void MemberPanel::setServer(const PeerEntry& server, bool checked) {
     m_updating = true;
     if (m_hasServer) {
-        delete m_list->takeItem(0);
+        delete m_list->takeItem(listRow(0));
     }
     m_hasServer = true;
-    m_list->insertItem(0, makeItem(server, true, checked));
+    m_list->insertItem(listRow(0), makeItem(server, true, checked));
     if (m_list->currentRow() < 0) {
-        m_list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        m_list->setCurrentRow(listRow(0), QItemSelectionModel::NoUpdate);
     }
     m_updating = false;
 }
@@ -89,7 +105,7 @@ void MemberPanel::addMember(const PeerEntry& member, bool checked) {
 
 void MemberPanel::removeMember(const QString& entryText) {
     m_updating = true;
-    for (int row = m_list->count() - 1; row >= 1; --row) {
+    for (int row = m_list->count() - 1; row >= listRow(1); --row) {
         if (m_list->item(row)->data(kEntryRole).toString() == entryText) {
             delete m_list->takeItem(row);
         }
@@ -99,20 +115,24 @@ void MemberPanel::removeMember(const QString& entryText) {
 
 void MemberPanel::setAllChecked(bool checked) {
     m_updating = true;
-    for (int row = 0; row < m_list->count(); ++row) {
+    for (int row = listRow(0); row < m_list->count(); ++row) {
         m_list->item(row)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     }
     m_updating = false;
 }
 
 int MemberPanel::count() const {
-    return m_list->count();
+    return m_list->count() - listRow(0);
 }
 
 bool MemberPanel::isChecked(int row) const {
-    return m_list->item(row)->checkState() == Qt::Checked;
+    return m_list->item(listRow(row))->checkState() == Qt::Checked;
 }
 
 QString MemberPanel::rowText(int row) const {
-    return m_list->item(row)->text();
+    return m_list->item(listRow(row))->text();
+}
+
+QString MemberPanel::ownText() const {
+    return m_hasOwn ? m_list->item(0)->text() : QString();
 }

@@ -7,23 +7,29 @@ class QListWidgetItem;
 class QPushButton;
 struct PeerEntry;
 
-// The member list as the window shows it: the server first, then the members in the order the
-// server named them, each with a check box that says whether a line sent goes to it. The rows
-// are numbered as the session's member list numbers its entries.
+// The member list as the window shows it: your own entry first, marked as yours, then the
+// server, then the members in the order the server named them, each with a check box that says
+// whether a line sent goes to it. The rows (own entry aside) are numbered as the session's member
+// list numbers its entries.
 class MemberPanel : public QWidget {
     Q_OBJECT
 public:
     explicit MemberPanel(QWidget* parent = nullptr);
 
+    // Empty: nothing listed is true any more once a session has ended.
     void clear();
+    void setOwn(const PeerEntry& own);
     void setServer(const PeerEntry& server, bool checked);
     void addMember(const PeerEntry& member, bool checked);
     void removeMember(const QString& entryText);
     void setAllChecked(bool checked);
 
+    // The session's entries listed, own entry aside.
     int count() const;
     bool isChecked(int row) const;
     QString rowText(int row) const;
+    // Empty when no own entry is listed.
+    QString ownText() const;
     QListWidget* list() const { return m_list; }
 
 signals:
@@ -34,6 +40,8 @@ signals:
 
 private:
     QListWidgetItem* makeItem(const PeerEntry& entry, bool isServer, bool checked);
+    // The list's row of the session's entry `row`.
+    int listRow(int row) const { return row + (m_hasOwn ? 1 : 0); }
 
     QListWidget* m_list;
     QPushButton* m_all;
@@ -41,4 +49,5 @@ private:
     // Changes made here, not by the person, are not reported back.
     bool m_updating = false;
     bool m_hasServer = false;
+    bool m_hasOwn = false;
 };

@@ -1,6 +1,7 @@
 #include "chat/MessageLine.h"
 
 #include "client/ChatSession.h"
+#include "text/CodePoints.h"
 #include "text/Cp932.h"
 
 #include <QGridLayout>
@@ -52,22 +53,17 @@ QString MessageLine::counterText() const {
 }
 
 void MessageLine::onTextChanged(const QString& text) {
-    m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(ChatSession::kMessageLimit));
-    const QString cannot = Cp932::unencodable(text);
-    if (cannot.isEmpty()) {
-        m_problem->hide();
-    } else {
-        m_problem->setText(tr("These characters can not be sent (the chat's code page lacks "
-                              "them): %1")
-                               .arg(cannot));
-        m_problem->show();
-    }
-    m_send->setEnabled(!text.isEmpty() && cannot.isEmpty());
+    m_counter->setText(
+        QStringLiteral("%1/%2").arg(CodePoints::count(text)).arg(ChatSession::kMessageLimit));
+    const QString refusal = Cp932::lineRefusal(text);
+    m_problem->setText(refusal);
+    m_problem->setHidden(refusal.isEmpty());
+    m_send->setEnabled(!text.isEmpty() && refusal.isEmpty());
 }
 
 void MessageLine::onSend() {
     const QString text = m_edit->text();
-    if (text.isEmpty() || !Cp932::unencodable(text).isEmpty()) {
+    if (text.isEmpty() || !Cp932::lineRefusal(text).isEmpty()) {
         return;
     }
     emit sendRequested(text);

@@ -21,11 +21,12 @@ TranscriptView::TranscriptView(QWidget* parent) : QPlainTextEdit(parent) {
     m_ownFormat.setFontWeight(QFont::Bold);
     m_noteFormat.setForeground(QColor(0x3d, 0x6b, 0x3d));
     m_noteFormat.setFontItalic(true);
+    m_historyFormat.setForeground(QColor(0x60, 0x60, 0x60));
     m_flushTimer.setSingleShot(true);
     connect(&m_flushTimer, &QTimer::timeout, this, &TranscriptView::flush);
 }
 
-void TranscriptView::appendLine(Kind kind, const QString& text) {
+void TranscriptView::appendLine(Kind kind, const QString& text, const QString& time) {
     QString shown = text;
     if (kind == Kind::Chat) {
         // One datagram, one line: a line break in it can not make a line of its own.
@@ -35,7 +36,8 @@ void TranscriptView::appendLine(Kind kind, const QString& text) {
         shown = VisibleText::markedLine(VisibleText::printable(cut));
     }
     m_waiting.push_back(
-        {kind, QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")), std::move(shown)});
+        {kind, time.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) : time,
+         std::move(shown)});
     // What waits is bounded like what is shown: older lines would be trimmed at once anyway.
     while (m_waiting.size() > static_cast<size_t>(kMostLines)) {
         m_waiting.pop_front();
@@ -51,6 +53,8 @@ const QTextCharFormat& TranscriptView::format(Kind kind) const {
             return m_ownFormat;
         case Kind::Note:
             return m_noteFormat;
+        case Kind::History:
+            return m_historyFormat;
         case Kind::Chat:
             break;
     }

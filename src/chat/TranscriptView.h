@@ -23,11 +23,13 @@ public:
     static constexpr int kFlushMs = 50;
     static constexpr int kMostPerFlush = 2000;
 
-    enum class Kind { Chat, Own, Note };
+    // History: a line of an earlier run, shown as it was kept.
+    enum class Kind { Chat, Own, Note, History };
 
     explicit TranscriptView(QWidget* parent = nullptr);
 
-    void appendLine(Kind kind, const QString& text);
+    // `time` is shown in front of the line; by default the local time of now.
+    void appendLine(Kind kind, const QString& text, const QString& time = {});
     // Lines shown (waiting ones not counted).
     int lineCount() const { return static_cast<int>(m_lengths.size()); }
 
@@ -55,4 +57,5 @@ private:
     QTextCharFormat m_chatFormat;
     QTextCharFormat m_ownFormat;
     QTextCharFormat m_noteFormat;
+    QTextCharFormat m_historyFormat;
 };

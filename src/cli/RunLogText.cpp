@@ -37,7 +37,8 @@ std::optional<qint64> lineNumber(QStringView piece) {
 // behind a line break until the next line's number, greater than its own (lines lost to a full
 // disk leave gaps), so that a chat text's CR LF is part of its line and prints no line of its
 // own. A text that imitates a line is told by the real one behind it: a piece numbered between
-// `last` and its own before any piece numbered higher.
+// `last` and its own before any piece numbered higher. Behind the last line nothing tells, so
+// there only the next number begins one: a gap is believed where a line behind confirms it.
 bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64 last) {
     if (!numbers[i] || *numbers[i] <= last) {
         return false;
@@ -50,7 +51,7 @@ bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64
             return false;
         }
     }
-    return true;
+    return *numbers[i] == last + 1;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "client/ChatClient.h"
 
 #include "client/ExitStatus.h"
+#include "text/CodePoints.h"
 #include "text/VisibleText.h"
 
 ChatClient::ChatClient(ClientSocket& socket, QIODevice& output, QIODevice& errors,
@@ -162,20 +163,23 @@ void ChatClient::runCommand(const QString& command, const QString& argument) {
 }
 
 void ChatClient::send(const QString& text) {
-    if (text.size() > kMessageLimit) {
+    const ChatSession::Sent sent = m_session.send(text);
+    if (!sent.refusal.isEmpty()) {
+        note(sent.refusal);
+        return;
+    }
+    if (CodePoints::count(text) > kMessageLimit) {
         note(QStringLiteral("The line is cut to %1 characters .").arg(kMessageLimit));
     }
-    const QString message = text.left(kMessageLimit);
-    const QList<ChatSession::Delivery> deliveries = m_session.send(message);
-    for (const ChatSession::Delivery& delivery : deliveries) {
+    for (const ChatSession::Delivery& delivery : sent.deliveries) {
         const QString handle = VisibleText::printable(delivery.handle);
         if (delivery.sent.ok()) {
-            writeLine(QStringLiteral("To %1> %2").arg(handle, message));
+            writeLine(QStringLiteral("To %1> %2").arg(handle, sent.text));
         } else {
             note(QStringLiteral("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
         }
     }
-    if (deliveries.isEmpty()) {
+    if (sent.deliveries.isEmpty()) {
         note(QStringLiteral("Nobody is selected: /list shows the members, /select N selects ."));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "client/ClientProtocol.h"
 #include "client/ClientSocket.h"
+#include "text/CodePoints.h"
+#include "text/Cp932.h"
 
 ChatSession::ChatSession(ClientSocket& socket, Settings settings, QObject* parent)
     : QObject(parent), m_socket(socket), m_settings(std::move(settings)) {
@@ -94,8 +96,12 @@ void ChatSession::onMemberKill(const PeerEntry& entry) {
     }
 }
 
-QList<ChatSession::Delivery> ChatSession::send(const QString& text) {
-    const QString datagram = ClientProtocol::chat(m_settings.handle, text.left(kMessageLimit));
+ChatSession::Sent ChatSession::send(const QString& text) {
+    const QString line = CodePoints::left(text, kMessageLimit);
+    const QString datagram = ClientProtocol::chat(m_settings.handle, line);
+    if (QString refusal = Cp932::lineRefusal(datagram); !refusal.isEmpty()) {
+        return {line, refusal, {}};
+    }
     QList<Delivery> deliveries;
     for (qsizetype number = 0; number < m_members.count(); ++number) {
         const MemberList::Member& member = m_members.at(number);
@@ -108,7 +114,7 @@ QList<ChatSession::Delivery> ChatSession::send(const QString& text) {
              m_socket.send(datagram, isServer ? m_settings.serverAddress : member.entry.address,
                            isServer ? m_settings.serverPort : member.entry.port)});
     }
-    return deliveries;
+    return {Cp932::carried(line), {}, deliveries};
 }
 
 void ChatSession::leave() {

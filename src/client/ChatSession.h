@@ -47,9 +47,20 @@ public:
 
     // Binds the socket, sends the join request and waits for the server's answer.
     void start();
-    // `text`, cut to kMessageLimit, to every selected entry: the server where the join went, each
-    // member where the server says it is. Empty when nobody is selected.
-    QList<Delivery> send(const QString& text);
+    // What became of a line.
+    struct Sent {
+        // The line as it went out, decoded back from its bytes: what the others read.
+        QString text;
+        // Why nothing went out (characters the code page lacks, named); empty when it went.
+        QString refusal;
+        // Empty when nobody is selected, or the line was refused.
+        QList<Delivery> deliveries;
+    };
+
+    // `text`, cut to kMessageLimit characters, to every selected entry: the server where the
+    // join went, each member where the server says it is. A line the code page can not carry is
+    // not sent at all, since the others would get "?" in place of what was typed.
+    Sent send(const QString& text);
     // Tells the server (also while the answer is awaited: the server may have admitted the join
     // already) and ends; once.
     void leave();

@@ -2,6 +2,8 @@
 
 #include "client/ExitStatus.h"
 #include "net/LocalAddress.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 #include <QCommandLineParser>
 
@@ -20,20 +22,13 @@ std::optional<quint16> portNumber(const QString& text, uint lowest) {
     return static_cast<quint16>(value);
 }
 
-// The handle ends at the first "/" of an entry, so it can not hold one.
+// The handle is checked by the rule of every program; only a missing one is said in the words
+// of the command line.
 QString handleProblem(const QString& handle) {
     if (handle.isEmpty()) {
-        return QStringLiteral("--handle NAME is needed");
+        return ClientOptions::tr("--handle NAME is needed");
     }
-    if (handle.size() > ClientOptions::kHandleLimit) {
-        return QStringLiteral("the handle \"%1\" is longer than %2 characters")
-            .arg(handle)
-            .arg(ClientOptions::kHandleLimit);
-    }
-    if (handle.contains('/')) {
-        return QStringLiteral("the handle \"%1\" holds a \"/\"").arg(handle);
-    }
-    return {};
+    return HandleName::refusal(handle);
 }
 
 }  // namespace
@@ -59,40 +54,41 @@ ClientOptions ClientOptions::parse(const QStringList& arguments) {
         return options;
     }
     if (!parser.positionalArguments().isEmpty()) {
-        options.error = QStringLiteral("unknown argument %1").arg(parser.positionalArguments()[0]);
+        options.error = tr("unknown argument %1").arg(parser.positionalArguments()[0]);
         return options;
     }
 
-    const QString serverText = parser.value(server);
+    // Typed with an input method in its full-width mode, digits and dots are the ones meant.
+    const QString serverText = WidthFolding::fold(parser.value(server));
     const qsizetype colon = serverText.indexOf(':');
     options.serverAddress = serverText.left(colon);
     const std::optional<quint16> serverPort =
         colon < 0 ? std::optional(kDefaultServerPort) : portNumber(serverText.mid(colon + 1), 1);
     options.handle = parser.value(handle);
     const std::optional<quint16> ownPort =
-        parser.isSet(port) ? portNumber(parser.value(port), 0) : std::optional<quint16>(0);
-    options.address = parser.value(address);
+        parser.isSet(port) ? portNumber(WidthFolding::fold(parser.value(port)), 0)
+                           : std::optional<quint16>(0);
+    options.address = WidthFolding::fold(parser.value(address));
 
     const auto problem = [&]() -> QString {
         if (!parser.isSet(server)) {
-            return QStringLiteral("--server ADDRESS[:PORT] is needed");
+            return tr("--server ADDRESS[:PORT] is needed");
         }
         if (!isDottedIPv4(options.serverAddress)) {
-            return QStringLiteral("the server \"%1\" is not a dotted IPv4 address").arg(serverText);
+            return tr("the server \"%1\" is not a dotted IPv4 address").arg(parser.value(server));
         }
         if (!serverPort) {
-            return QStringLiteral("the server's port in \"%1\" is not from 1 to 65535")
-                .arg(serverText);
+            return tr("the server's port in \"%1\" is not from 1 to 65535")
+                .arg(parser.value(server));
         }
         if (QString handleError = handleProblem(options.handle); !handleError.isEmpty()) {
             return handleError;
         }
         if (!ownPort) {
-            return QStringLiteral("--port \"%1\" is not from 0 to 65535").arg(parser.value(port));
+            return tr("--port \"%1\" is not from 0 to 65535").arg(parser.value(port));
         }
         if (parser.isSet(address) && !isDottedIPv4(options.address)) {
-            return QStringLiteral("--address \"%1\" is not a dotted IPv4 address")
-                .arg(options.address);
+            return tr("--address \"%1\" is not a dotted IPv4 address").arg(parser.value(address));
         }
         return {};
     };
@@ -103,32 +99,29 @@ ClientOptions ClientOptions::parse(const QStringList& arguments) {
 }
 
 QString ClientOptions::optionsHelp() {
-    return QStringLiteral(
-               "  --server ADDRESS[:PORT]  the server's dotted IPv4 address and port (default "
-               "%1)\n"
-               "  --handle NAME            your handle name: 1 to %2 characters, no \"/\"\n"
-               "  --port N                 your own UDP port (default: any free port)\n"
-               "  --address A              your own address, as the server and the members see "
-               "it\n"
-               "                           (default: this host's address, as the server finds "
-               "its own)\n")
+    return tr("  --server ADDRESS[:PORT]  the server's dotted IPv4 address and port (default "
+              "%1)\n"
+              "  --handle NAME            your handle name: 1 to %2 characters, no \"/\"\n"
+              "  --port N                 your own UDP port (default: any free port)\n"
+              "  --address A              your own address, as the server and the members see "
+              "it\n"
+              "                           (default: this host's address, as the server finds "
+              "its own)\n")
         .arg(kDefaultServerPort)
         .arg(kHandleLimit);
 }
 
 QString ClientOptions::usage() {
-    return QStringLiteral(
-               "Usage: tavrik-client --server ADDRESS[:PORT] --handle NAME [--port N] [--address "
-               "A]\n"
-               "       tavrik-client --help | --version\n"
-               "Joins a Tavrik chat server and chats in the terminal.\n") +
+    return tr("Usage: tavrik-client --server ADDRESS[:PORT] --handle NAME [--port N] [--address "
+              "A]\n"
+              "       tavrik-client --help | --version\n"
+              "Joins a Tavrik chat server and chats in the terminal.\n") +
            optionsHelp() +
-           QStringLiteral(
-               "A typed line goes to the server and every member, or to those selected;\n"
-               "/help lists the commands (/list, /select N ..., /unselect N ..., /quit, /help).\n"
-               "Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;\n"
-               "  %2 refused, no answer from the server, or a socket failed; %3 a wrong command "
-               "line.\n")
+           tr("A typed line goes to the server and every member, or to those selected;\n"
+              "/help lists the commands (/list, /select N ..., /unselect N ..., /quit, /help).\n"
+              "Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;\n"
+              "  %2 refused, no answer from the server, or a socket failed; %3 a wrong command "
+              "line.\n")
                .arg(ExitStatus::kDone)
                .arg(ExitStatus::kFailed)
                .arg(ExitStatus::kUsage);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "text/HandleName.h"
+
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -7,8 +10,11 @@
 
 // What the command line asks for; `error` is empty when it makes sense.
 struct ClientOptions {
-    // The server's boxes: a handle of at most 10 characters, an address of at most 15.
-    static constexpr qsizetype kHandleLimit = 10;
+    Q_DECLARE_TR_FUNCTIONS(ClientOptions)
+
+public:
+    // The server's handle box.
+    static constexpr qsizetype kHandleLimit = HandleName::kLimit;
     // The server has no port of its own; this is the one the examples use.
     static constexpr quint16 kDefaultServerPort = 5000;
 

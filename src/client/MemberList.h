@@ -10,10 +10,9 @@
 // mark; a typed line goes to the selected ones.
 class MemberList {
 public:
-    // The server's roster grows with every join, a client that joins twice included; the cap
-    // keeps a flood of "Up" datagrams from taking the memory. The server's admission list holds
-    // at most 998 addresses.
-    static constexpr qsizetype kMostMembers = 1000;
+    // The cap keeps a flood of "Up" datagrams from taking the memory: the server and the 1,024
+    // members its roster holds at most, so that a full server's every member is listed.
+    static constexpr qsizetype kMostMembers = 1 + 1024;
 
     struct Member {
         PeerEntry entry;

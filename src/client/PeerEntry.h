@@ -7,9 +7,9 @@
 // One member as the server names it: handle/address/port. Only entries a datagram can be sent
 // to are taken: a dotted IPv4 address and a port from 1 to 65535.
 struct PeerEntry {
-    // Longer than the server's boxes make one (10 + 1 + 15 + 1 + 5) with room for clients that
-    // allow longer handles; it bounds what the member list keeps.
-    static constexpr qsizetype kMostLength = 64;
+    // The longest entry the server admits and names to its members: every member it lists can
+    // be listed, and written to, here too. It bounds what the member list keeps.
+    static constexpr qsizetype kMostLength = 256;
 
     // The entry exactly as it came; entries are compared as whole texts.
     QString text;

@@ -4,6 +4,7 @@
 #include "client/ExitStatus.h"
 #include "client/LineInput.h"
 #include "net/LocalAddress.h"
+#include "text/ProgramTranslation.h"
 #include "text/TerminationSignals.h"
 #include "text/WriteFaultSignals.h"
 
@@ -15,6 +16,7 @@
 int main(int argc, char** argv) {
     ignoreWriteFaultSignals();
     QCoreApplication app(argc, argv);
+    const ProgramTranslation translation(ProgramTranslation::kClient);
     QFile output;
     QFile errors;
     output.open(STDOUT_FILENO, QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -28,9 +30,10 @@ int main(int argc, char** argv) {
         return ExitStatus::kDone;
     }
     if (!options.error.isEmpty()) {
-        errors.write(QStringLiteral("tavrik-client: %1\nSee tavrik-client --help .\n")
-                         .arg(options.error)
-                         .toUtf8());
+        errors.write(
+            QCoreApplication::translate("main", "tavrik-client: %1\nSee tavrik-client --help .\n")
+                .arg(options.error)
+                .toUtf8());
         return ExitStatus::kUsage;
     }
 

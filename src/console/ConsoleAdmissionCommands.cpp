@@ -2,6 +2,7 @@
 
 #include "admission/AdmissionFile.h"
 #include "net/LocalAddress.h"
+#include "text/WidthFolding.h"
 
 ConsoleAdmissionCommands::ConsoleAdmissionCommands(const AdmissionFile& file,
                                                    BoxOnlyView::Show show)
@@ -22,22 +23,27 @@ QStringList ConsoleAdmissionCommands::entries() const {
     return lines;
 }
 
-QString ConsoleAdmissionCommands::entry(const QString& address, bool forced) {
-    if (!forced && !isCanonicalIPv4(address)) {
+QString ConsoleAdmissionCommands::entry(const QString& typed, bool forced) {
+    if (!forced && !isCanonicalIPv4(WidthFolding::fold(typed))) {
         return QStringLiteral(
                    "%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 enters it "
                    "all the same .")
-            .arg(address);
+            .arg(typed);
     }
-    return answer(AdmissionChange::Action::Entry, address);
+    return answer(
+        AdmissionChange::Action::Entry, typed,
+        forced ? AdmissionEditor::Entering::AnyText : AdmissionEditor::Entering::AddressOnly);
 }
 
-QString ConsoleAdmissionCommands::remove(const QString& address) {
-    return answer(AdmissionChange::Action::Delete, address);
+QString ConsoleAdmissionCommands::remove(const QString& typed) {
+    return answer(AdmissionChange::Action::Delete, typed, AdmissionEditor::Entering::AddressOnly);
 }
 
-QString ConsoleAdmissionCommands::answer(AdmissionChange::Action action, const QString& address) {
-    switch (m_change.apply(action, address)) {
+// Answered with the address as the editor reads it, full-width characters folded.
+QString ConsoleAdmissionCommands::answer(AdmissionChange::Action action, const QString& typed,
+                                         AdmissionEditor::Entering entering) {
+    const QString address = WidthFolding::fold(typed);
+    switch (m_change.apply(action, typed, entering)) {
         case AdmissionChange::Result::Done:
             return (action == AdmissionChange::Action::Entry ? QStringLiteral("Entered %1 .")
                                                              : QStringLiteral("Deleted %1 ."))

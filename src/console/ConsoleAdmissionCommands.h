@@ -6,8 +6,8 @@
 
 // The console's commands on the admission list, each answered with the text the console shows.
 // Only a dotted IPv4 address can ever match a join, so /entry takes nothing else unless forced
-// (/entry!): the desktop editor takes any text, and so may the operator here. /delete is never
-// refused, so that such an entry can go again.
+// (/entry!). /delete is never refused, so that such an entry can go again. Full-width ASCII (an
+// input method's full-width mode) is read as the ASCII it stands for, as in the desktop editor.
 class ConsoleAdmissionCommands {
 public:
     ConsoleAdmissionCommands(const AdmissionFile& file, BoxOnlyView::Show show);
@@ -21,7 +21,8 @@ public:
     QString remove(const QString& address);
 
 private:
-    QString answer(AdmissionChange::Action action, const QString& address);
+    QString answer(AdmissionChange::Action action, const QString& typed,
+                   AdmissionEditor::Entering entering);
 
     const AdmissionFile& m_file;
     AdmissionChange m_change;

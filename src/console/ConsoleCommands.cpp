@@ -72,9 +72,7 @@ void ConsoleCommands::send(const QString& text) {
         anySelected = anySelected || roster.isSelected(i);
     }
     // The window shows its selection; here the operator has to be told that nothing went out.
-    const bool walks = !m_view.handleText().isEmpty() && !m_view.messageText().isEmpty();
-    m_server.sendChat();
-    if (walks && !anySelected) {
+    if (m_server.sendChat() && !anySelected) {
         m_lines.note(
             QStringLiteral("Nobody is selected: /list shows the roster, /select N selects ."));
     }

@@ -41,6 +41,8 @@ public:
     void requestClose();
 
     ChatServer& server() { return m_server; }
+    // The output is the journal: each line begins with its priority.
+    void markJournalPriorities() { m_lines.markPriorities(); }
     // The program's exit status once it has ended: 0, or 1 for a service that could not run.
     int exitStatus() const { return m_exitStatus; }
 

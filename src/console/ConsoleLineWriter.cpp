@@ -1,6 +1,8 @@
 #include "console/ConsoleLineWriter.h"
 
 #include "console/ConsoleInput.h"
+#include "console/JournalStream.h"
+#include "text/CodePoints.h"
 #include "text/ConsoleText.h"
 
 #include <cstring>
@@ -77,8 +79,17 @@ QString ConsoleLineWriter::boxPrefix(const QString& title) {
     return '[' + title + QStringLiteral("] ");
 }
 
+void ConsoleLineWriter::markPriorities() {
+    m_info = QString::fromLatin1(JournalStream::kInfo);
+    m_warning = QString::fromLatin1(JournalStream::kWarning);
+}
+
 void ConsoleLineWriter::transcript(const QString& text) {
-    put(linesOf(text, QString(), true));
+    put(linesOf(text, m_info, true));
+}
+
+void ConsoleLineWriter::fault(const QString& text) {
+    put(linesOf(text, m_warning, true));
 }
 
 void ConsoleLineWriter::caption(const QString& text) {
@@ -86,7 +97,11 @@ void ConsoleLineWriter::caption(const QString& text) {
 }
 
 void ConsoleLineWriter::box(const QString& text, const QString& title) {
-    put(boxLines(text, title));
+    put(linesOf(text, m_info + boxPrefix(title)));
+}
+
+void ConsoleLineWriter::notice(const QString& text, const QString& title) {
+    put(linesOf(text, m_warning + boxPrefix(title)));
 }
 
 void ConsoleLineWriter::note(const QString& text) {
@@ -94,7 +109,7 @@ void ConsoleLineWriter::note(const QString& text) {
 }
 
 void ConsoleLineWriter::write(const QString& text, const QString& prefix) {
-    put(linesOf(text, prefix));
+    put(linesOf(text, m_info + prefix));
 }
 
 void ConsoleLineWriter::prompt(const QString& text) {
@@ -129,10 +144,10 @@ void ConsoleLineWriter::put(const QByteArray& lines) {
 }
 
 QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QString& box) {
-    if (text.size() <= limit) {
+    if (CodePoints::count(text) <= limit) {
         return text;
     }
-    const QString cut = text.left(limit);
+    const QString cut = CodePoints::left(text, limit);
     note(QStringLiteral("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
     return cut;
 }

@@ -19,9 +19,19 @@ public:
     static QByteArray boxLines(const QString& text, const QString& title);
     static QString boxPrefix(const QString& title);
 
+    // Every line from now on begins with its priority for the journal (JournalStream): the
+    // notices and the notes of a fault as warnings, the rest as information.
+    void markPriorities();
+
     void transcript(const QString& text);
+    // A note of a fault among the transcript lines (an unreadable admission list, datagrams
+    // lost), marked as they are.
+    void fault(const QString& text);
     void caption(const QString& text);
     void box(const QString& text, const QString& title);
+    // A box that arriving datagrams raise ("Error 04", "Caution", a failed write of the run log):
+    // a fault the server runs on after.
+    void notice(const QString& text, const QString& title);
     void note(const QString& text);
     // Lines as they are, or each behind `prefix`.
     void write(const QString& text, const QString& prefix = QString());
@@ -44,4 +54,7 @@ private:
     const ConsoleInput& m_input;
     // The prompt that waits for its answer, as written; empty when none does.
     QByteArray m_prompt;
+    // The priorities in front of the lines; empty unless marked.
+    QString m_info;
+    QString m_warning;
 };

@@ -1,5 +1,7 @@
 #include "console/ConsoleOutput.h"
 
+#include "console/JournalStream.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 
@@ -129,11 +131,15 @@ void ConsoleOutput::onWritable() {
     }
 }
 
+void ConsoleOutput::markPriorities() {
+    m_notePriority = JournalStream::kWarning.toByteArray();
+}
+
 void ConsoleOutput::tellDropped() {
     if (m_droppedLines == 0) {
         return;
     }
-    const QByteArray note = "-- " + QByteArray::number(m_droppedLines) +
+    const QByteArray note = m_notePriority + "-- " + QByteArray::number(m_droppedLines) +
                             " lines of output were dropped: the terminal or pipe took no more .\n";
     m_droppedLines = 0;
     m_buffer.append(note);

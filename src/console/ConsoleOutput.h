@@ -28,6 +28,9 @@ public:
     // Gives what is waiting its last chance to go out, then closes.
     void close() override;
 
+    // The output is the journal: the note of dropped lines is a warning there.
+    void markPriorities();
+
     // Lines dropped since the last note said so.
     qint64 droppedLines() const { return m_droppedLines; }
 
@@ -51,6 +54,7 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
     QByteArray m_buffer;
     qint64 m_droppedLines = 0;
+    QByteArray m_notePriority;
     // The reader went away: nothing will be written again.
     bool m_gone = false;
 };

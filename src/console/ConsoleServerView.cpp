@@ -14,6 +14,10 @@ void ConsoleServerView::appendTranscript(const QString& text) {
     m_lines.transcript(text);
 }
 
+void ConsoleServerView::appendFaultNote(const QString& text) {
+    m_lines.fault(text);
+}
+
 void ConsoleServerView::setCaption(const QString& text) {
     m_caption = text;
     m_lines.caption(text);
@@ -24,11 +28,23 @@ void ConsoleServerView::setStartedState() {
 }
 
 void ConsoleServerView::showInformation(const QString& text, const QString& title) {
-    if (m_errorsUntilRunning && !isRunning()) {
-        m_errorsUntilRunning->write(ConsoleLineWriter::boxLines(text, title));
-        return;
+    if (!wentToErrors(text, title)) {
+        m_lines.box(text, title);
     }
-    m_lines.box(text, title);
+}
+
+void ConsoleServerView::showNotice(const QString& text, const QString& title) {
+    if (!wentToErrors(text, title)) {
+        m_lines.notice(text, title);
+    }
+}
+
+bool ConsoleServerView::wentToErrors(const QString& text, const QString& title) {
+    if (!m_errorsUntilRunning || isRunning()) {
+        return false;
+    }
+    m_errorsUntilRunning->write(ConsoleLineWriter::boxLines(text, title));
+    return true;
 }
 
 bool ConsoleServerView::askYesNo(const QString& text, const QString& title) {

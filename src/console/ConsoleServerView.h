@@ -29,6 +29,7 @@ public:
     QString messageText() const override { return m_message; }
     void clearMessage() override { m_message.clear(); }
     void appendTranscript(const QString& text) override;
+    void appendFaultNote(const QString& text) override;
     QString caption() const override { return m_caption; }
     void setCaption(const QString& text) override;
     void setStartedState() override;
@@ -37,10 +38,8 @@ public:
     // There is no window to bring forward.
     void bringForward() override {}
     void showInformation(const QString& text, const QString& title) override;
-    // Printed as every box is: the console's boxes never wait.
-    void showNotice(const QString& text, const QString& title) override {
-        showInformation(text, title);
-    }
+    // Printed as every box is (the console's boxes never wait), as a fault.
+    void showNotice(const QString& text, const QString& title) override;
     // As the console's own line, so that no chat text can pass for one.
     void showAccess(const QString& logText) override;
     bool askYesNo(const QString& text, const QString& title) override;
@@ -48,6 +47,9 @@ public:
 
 private:
     enum class Stage { Starting, Running, Ended };
+
+    // Until the server runs, a service's boxes say why it can not: they go to the errors.
+    bool wentToErrors(const QString& text, const QString& title);
 
     ConsoleLineWriter& m_lines;
     ConsoleYesNoQuestion& m_question;

@@ -3,12 +3,12 @@
 #include "console/ConsoleLineWriter.h"
 #include "console/ConsoleServerView.h"
 #include "core/ChatServer.h"
-#include "core/HandleName.h"
+#include "text/HandleName.h"
 
 namespace {
 
 // The limits of the main window's boxes.
-constexpr int kHandleLimit = 10;
+constexpr int kHandleLimit = HandleName::kLimit;
 constexpr int kPortLimit = 10;
 
 }  // namespace
@@ -39,11 +39,16 @@ void ConsoleStartQuestions::answer(const QString& line) {
     if (m_askingPort) {
         m_view.setPort(m_lines.fitToBox(line, kPortLimit, QStringLiteral("Server Port")));
         tryStart();
-    } else if (!HandleName::isAllowed(line)) {
-        m_lines.note(HandleName::refusal(line));
+        return;
+    }
+    // Checked as the window's box would hold it.
+    const QString handle = m_lines.fitToBox(line, kHandleLimit, QStringLiteral("Handle Name"));
+    if (const QString refused = HandleName::refusal(handle, HandleName::Empty::Allowed);
+        !refused.isEmpty()) {
+        m_lines.note(refused);
         askForHandle();
     } else {
-        m_view.setHandle(m_lines.fitToBox(line, kHandleLimit, QStringLiteral("Handle Name")));
+        m_view.setHandle(handle);
         askForPort();
     }
 }

@@ -23,9 +23,9 @@ bool ChatServer::startServer() {
     return ::startServer(m_view, m_endpoint, m_roster);
 }
 
-void ChatServer::sendChat() {
+bool ChatServer::sendChat() {
     const DeferredClose::Scope command(m_closing);
-    ::sendChat(m_view, m_endpoint, m_roster, m_state, m_runLog);
+    return ::sendChat(m_view, m_endpoint, m_roster, m_state, m_runLog);
 }
 
 // What has been received is handled before the members hear that the server ends.

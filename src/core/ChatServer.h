@@ -24,8 +24,8 @@ public:
     void openRunLog();
     // The Set command; true when the server runs.
     bool startServer();
-    // The Go command.
-    void sendChat();
+    // The Go command; true when it walked the selection (nothing was missing or refused).
+    bool sendChat();
     // The main window closes: shutdown notices, run log closed, end of the program.
     void onWindowClose();
     // The tray menu's End: asks first when members are present; while a handling waits in a

@@ -194,7 +194,7 @@ void DatagramDispatcher::finishArrivals() {
 
 void DatagramDispatcher::recordNote(const QString& text) {
     flushTranscript();
-    m_view.appendTranscript(text + QStringLiteral("\r\n"));
+    m_view.appendFaultNote(text);
     writeLogLine(text);
 }
 

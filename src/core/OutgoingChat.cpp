@@ -7,6 +7,7 @@
 #include "core/UserEntry.h"
 #include "core/WireProtocol.h"
 #include "log/RunLog.h"
+#include "text/Cp932.h"
 
 #include <QStringList>
 
@@ -24,7 +25,7 @@ void reportUnreached(ServerView& view, const QStringList& unreached) {
 
 }  // namespace
 
-void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, ServerState& state,
+bool sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, ServerState& state,
               RunLog& runLog) {
     const QString handle = view.handleText();
     if (handle.isEmpty()) {
@@ -33,17 +34,25 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
         // The handle box is disabled once the server runs; the message box is where the
         // operator can go on.
         view.focusMessage();
-        return;
+        return false;
     }
     const QString message = view.messageText();
     if (message.isEmpty()) {
         view.showInformation(QStringLiteral("You Need To Write Messages ."),
                              QStringLiteral("Error 03"));
         view.focusMessage();
-        return;
+        return false;
     }
 
     const QString chat = WireProtocol::operatorChat(handle, message);
+    // The wire would carry "?" in their place: nothing goes out, and the text stays to be mended.
+    if (const QString refused = Cp932::lineRefusal(chat); !refused.isEmpty()) {
+        view.showWarning(refused, QStringLiteral("Send String"));
+        view.focusMessage();
+        return false;
+    }
+    // What the members get, which the code page's table may have changed (〜 goes out as ～).
+    const QString carried = Cp932::carried(message);
     QStringList unreached;
     const int n = roster.count();
     for (int i = 0; i < n; ++i) {
@@ -62,7 +71,7 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
             continue;
         }
         view.appendTranscript(QStringLiteral("To ") + entry->handle + QStringLiteral("> ") +
-                              message + kLineBreak);
+                              carried + kLineBreak);
         state.pendingLogText = chat;
         runLog.writeLogLine();
     }
@@ -71,4 +80,5 @@ void sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
     }
     view.clearMessage();
     view.focusMessage();
+    return true;
 }

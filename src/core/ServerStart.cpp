@@ -1,20 +1,23 @@
 #include "ServerStart.h"
 
-#include "HandleName.h"
 #include "Roster.h"
 #include "ServerView.h"
 #include "UserEntry.h"
 #include "net/UdpEndpoint.h"
+#include "text/HandleName.h"
+#include "text/WidthFolding.h"
 
 bool startServer(ServerView& view, UdpEndpoint& endpoint, Roster& roster) {
     // Refused before the port is opened, so that nothing changes and the operator can type
-    // another handle, as after a port that can not be opened.
-    if (!HandleName::isAllowed(view.handleText())) {
-        view.showInformation(HandleName::refusal(view.handleText()),
-                             QStringLiteral("Server Start"));
+    // another handle, as after a port that can not be opened. The server may start without a
+    // handle: its send command then asks for one.
+    if (const QString refused = HandleName::refusal(view.handleText(), HandleName::Empty::Allowed);
+        !refused.isEmpty()) {
+        view.showInformation(refused, QStringLiteral("Server Start"));
         return false;
     }
-    const Outcome bound = endpoint.bind(view.portText());
+    // Digits typed with the input method in its full-width mode are the digits meant.
+    const Outcome bound = endpoint.bind(WidthFolding::fold(view.portText()));
     if (!bound.ok()) {
         // Nothing else changes, so the operator can correct the port and start again.
         view.showInformation(QStringLiteral("Port %1 Could Not Be Opened .\r\n%2 .")

@@ -14,6 +14,11 @@ public:
     virtual void clearMessage() = 0;
     // Appends at the end of the transcript and leaves the caret there, nothing selected.
     virtual void appendTranscript(const QString& text) = 0;
+    // A note of a fault (the admission list unreadable, datagrams lost) as a transcript line of
+    // its own; a service's journal keeps it as a warning.
+    virtual void appendFaultNote(const QString& text) {
+        appendTranscript(text + QStringLiteral("\r\n"));
+    }
     virtual QString caption() const = 0;
     virtual void setCaption(const QString& text) = 0;
     virtual void setStartedState() = 0;

@@ -1,5 +1,7 @@
 #include "LocalAddress.h"
 
+#include "text/DottedIPv4.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QList>
@@ -141,5 +143,5 @@ bool isEntryAddress(const QString& text) {
 }
 
 bool isCanonicalIPv4(const QString& text) {
-    return isDottedIPv4(text) && QHostAddress(text).toString() == text;
+    return DottedIPv4::isCanonical(text);
 }

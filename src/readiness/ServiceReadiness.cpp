@@ -1,6 +1,10 @@
 #include "readiness/ServiceReadiness.h"
 
+#include <QCoreApplication>
+
 #include <systemd/sd-daemon.h>
+
+#include <cstring>
 
 namespace {
 
@@ -9,6 +13,17 @@ QString statusText(const QString& address, int port) {
     return QStringLiteral("Listening on UDP port %1; the server's own entry is %2/%1")
         .arg(port)
         .arg(address);
+}
+
+QString stoppedText(int signalNumber) {
+    const char* name = signalNumber > 0 ? sigabbrev_np(signalNumber) : nullptr;
+    if (name == nullptr) {
+        return QCoreApplication::translate("ServiceReadiness",
+                                           "Stopped: every member was told, the run log is closed");
+    }
+    return QCoreApplication::translate(
+               "ServiceReadiness", "Stopped by SIG%1: every member was told, the run log is closed")
+        .arg(QLatin1String(name));
 }
 
 }  // namespace
@@ -23,17 +38,21 @@ void ServiceReadiness::ready(const QString& address, int port) {
     sd_notify(0, message.constData());
 }
 
-void ServiceReadiness::failed(const QString& reason) {
+void ServiceReadiness::failed(int exitStatus, const QString& reason) {
     if (m_ready) {
         return;
     }
-    sd_notify(0, ("STATUS=" + reason.toUtf8()).constData());
+    const QString text =
+        QCoreApplication::translate("ServiceReadiness", "Not started (exit status %1): %2")
+            .arg(exitStatus)
+            .arg(reason);
+    sd_notify(0, ("STATUS=" + text.toUtf8()).constData());
 }
 
-void ServiceReadiness::stopping() {
+void ServiceReadiness::stopping(int signalNumber) {
     if (!m_ready || m_stopping) {
         return;
     }
     m_stopping = true;
-    sd_notify(0, "STOPPING=1");
+    sd_notify(0, ("STOPPING=1\nSTATUS=" + stoppedText(signalNumber).toUtf8()).constData());
 }

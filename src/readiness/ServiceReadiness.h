@@ -4,15 +4,18 @@
 
 // Tells the service manager (a Type=notify unit) that the service is ready, once the server
 // listens, and that it stops, at its end; `systemctl start` waits for the first and fails
-// when the program ends without it. Does nothing where $NOTIFY_SOCKET is unset (no systemd).
+// when the program ends without it. The status line (`systemctl status`) says what the service
+// does, and once it has ended, why. Does nothing where $NOTIFY_SOCKET is unset (no systemd).
 class ServiceReadiness {
 public:
     // READY=1, with a STATUS= line naming the port and the address of the server's own entry.
     void ready(const QString& address, int port);
-    // A STATUS= line saying why the service could not start; nothing once it was ready.
-    void failed(const QString& reason);
-    // STOPPING=1, once, and only after `ready`.
-    void stopping();
+    // A STATUS= line saying that the service ended with `exitStatus` before it was ready, and
+    // why; nothing once it was ready.
+    void failed(int exitStatus, const QString& reason);
+    // STOPPING=1, once, and only after `ready`, with a STATUS= line naming the signal that
+    // stopped the service (0 when none did).
+    void stopping(int signalNumber);
 
 private:
     bool m_ready = false;

@@ -10,6 +10,11 @@ public:
 
     // A modal box with the information icon and one OK button.
     virtual void showInformation(const QString& text, const QString& title) = 0;
+    // The same box with the warning icon, for input that was refused; where there are no icons,
+    // the information box.
+    virtual void showWarning(const QString& text, const QString& title) {
+        showInformation(text, title);
+    }
     // The same box, but the call returns at once and everything goes on while it is open: for
     // the boxes that arriving datagrams raise, which must not hold up the service. While a box
     // of the same title is open, another one opens no second box but is counted where the

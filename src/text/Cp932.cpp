@@ -1,5 +1,8 @@
 #include "Cp932.h"
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include <iconv.h>
 
 #include <cerrno>
@@ -136,6 +139,39 @@ QString unencodable(QStringView text) {
         i += length;
     }
     return found;
+}
+
+QString nameUnencodable(QStringView text) {
+    QStringList named;
+    const QString found = unencodable(text);
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        char32_t code = found[i].unicode();
+        QString shown;
+        if (found[i].isHighSurrogate() && i + 1 < found.size() && found[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(found[i], found[i + 1]);
+            shown = found.mid(i++, 2) + QLatin1Char(' ');
+        } else if (!found[i].isSurrogate()) {
+            shown = found[i] + QLatin1Char(' ');
+        }
+        // A lone surrogate shows as nothing a terminal could print: its code alone.
+        named << shown +
+                     QStringLiteral("(U+%1)").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper();
+    }
+    return named.join(QStringLiteral(", "));
+}
+
+QString lineRefusal(QStringView text) {
+    const QString named = nameUnencodable(text);
+    if (named.isEmpty()) {
+        return {};
+    }
+    return QCoreApplication::translate(
+               "Cp932", "Code page 932, in which chat goes out, lacks %1 : the line is not sent .")
+        .arg(named);
+}
+
+QString carried(QStringView text) {
+    return decode(encode(text));
 }
 
 }  // namespace Cp932

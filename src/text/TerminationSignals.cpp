@@ -16,9 +16,10 @@ constexpr std::array kSignals = {SIGTERM, SIGINT, SIGHUP};
 // A signal handler gets no context: the one socket it writes to has to be reachable from here.
 volatile sig_atomic_t g_writeSocket = -1;
 
-void onSignal(int) {
+// The byte is the signal's number, so the event thread can say which one ended the program.
+void onSignal(int number) {
     const int savedErrno = errno;
-    const char byte = 1;
+    const char byte = char(number);
     // A full socket already holds a wake-up; nothing is lost by dropping this one.
     [[maybe_unused]] const ssize_t written = ::write(g_writeSocket, &byte, 1);
     errno = savedErrno;
@@ -60,7 +61,9 @@ TerminationSignals::~TerminationSignals() {
 // Several signals before the event thread looks are one request to end.
 void TerminationSignals::drain() {
     char bytes[64];
-    while (::read(m_sockets[1], bytes, sizeof bytes) > 0) {
+    int first = 0;
+    for (ssize_t got; (got = ::read(m_sockets[1], bytes, sizeof bytes)) > 0;) {
+        first = first != 0 ? first : bytes[0];
     }
-    emit received();
+    emit received(first);
 }

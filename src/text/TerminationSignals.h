@@ -14,7 +14,8 @@ public:
     ~TerminationSignals() override;
 
 signals:
-    void received();
+    // `number`: the first signal that came (SIGTERM, SIGINT or SIGHUP).
+    void received(int number);
 
 private:
     void drain();

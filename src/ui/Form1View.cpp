@@ -81,6 +81,10 @@ void Form1View::showInformation(const QString& text, const QString& title) {
     m_boxes.showInformation(text, title);
 }
 
+void Form1View::showWarning(const QString& text, const QString& title) {
+    m_boxes.showWarning(text, title);
+}
+
 void Form1View::showNotice(const QString& text, const QString& title) {
     m_boxes.showNotice(text, title);
 }

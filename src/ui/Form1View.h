@@ -27,6 +27,7 @@ public:
     void focusMessage() override;
     void bringForward() override;
     void showInformation(const QString& text, const QString& title) override;
+    void showWarning(const QString& text, const QString& title) override;
     void showNotice(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void endProgram() override;

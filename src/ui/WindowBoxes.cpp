@@ -16,7 +16,15 @@ QString boxText(QString text) {
 WindowBoxes::WindowBoxes(QWidget& mainWindow) : m_mainWindow(mainWindow) {}
 
 void WindowBoxes::showInformation(const QString& text, const QString& title) {
-    QMessageBox box(QMessageBox::Information, title, boxText(text), QMessageBox::Ok, boxParent());
+    showOkBox(QMessageBox::Information, text, title);
+}
+
+void WindowBoxes::showWarning(const QString& text, const QString& title) {
+    showOkBox(QMessageBox::Warning, text, title);
+}
+
+void WindowBoxes::showOkBox(QMessageBox::Icon icon, const QString& text, const QString& title) {
+    QMessageBox box(icon, title, boxText(text), QMessageBox::Ok, boxParent());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     waitForBox(box);

@@ -2,11 +2,11 @@
 
 #include "ui/NoticeBoxes.h"
 
+#include <QMessageBox>
 #include <QString>
 
 #include <vector>
 
-class QMessageBox;
 class QWidget;
 
 // The boxes the program shows the operator, placed by the main window's state, and the ones
@@ -16,6 +16,7 @@ public:
     explicit WindowBoxes(QWidget& mainWindow);
 
     void showInformation(const QString& text, const QString& title);
+    void showWarning(const QString& text, const QString& title);
     void showNotice(const QString& text, const QString& title);
     bool askYesNo(const QString& text, const QString& title);
     // Closes every box that waits for its answer, as its escape button would.
@@ -23,6 +24,8 @@ public:
 
 private:
     QWidget* boxParent();
+    // A box with one OK button that waits for it.
+    void showOkBox(QMessageBox::Icon icon, const QString& text, const QString& title);
     // Runs a box that waits for its answer; the answer.
     int waitForBox(QMessageBox& box);
 

@@ -196,12 +196,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {Step::Type, "10.0.0.1", times(8, kEntry), kEntry},
                    {Step::Click, {}, {""}, ""}},
                   deleted() + live(2, "10.0.0.2") + live(3, "10.0.0.1")},
-        TypingRow{"SpacesAreAnAddressToo",
-                  QByteArray(),
-                  {{Step::Type, "   ", times(3, kEntry), kEntry},
-                   {Step::Click, {}, {""}, ""},
-                   {Step::Type, " ", {kDelete}, kDelete}},
-                  live(1, "")},
         TypingRow{"EmptiedByHandKeepsTheCaptionAndClickDoesNothing",
                   live(1, "10.0.0.1"),
                   {{Step::Type, "10.0.0.1", times(7, kEntry) << kDelete, kDelete},
@@ -211,6 +205,84 @@ INSTANTIATE_TEST_SUITE_P(
                    {Step::Click, {}, {""}, ""}},
                   live(1, "10.0.0.1") + live(2, "10.0.0.3")}),
     RowName());
+
+// What an input method makes of an address (full-width digits and dots, an ideographic space) is
+// the address meant; Entry takes nothing but a dotted IPv4 address, and refuses the rest with a
+// warning that names the text as typed and leaves it in the box. Delete takes any listed text.
+struct TypedAddressRow {
+    std::string name;
+    QByteArray before;
+    QString typed;  // one character at a time, as an input method commits them
+    QString caption;
+    AdmissionEditor::Click click;
+    QByteArray after;
+};
+
+class AdmissionEditorTypedAddress : public AdmissionEditorTest,
+                                    public testing::WithParamInterface<TypedAddressRow> {};
+
+TEST_P(AdmissionEditorTypedAddress, EntersOnlyADottedAddress) {
+    const TypedAddressRow& row = GetParam();
+    writeFile(row.before);
+    controls.type(row.typed);
+    ASSERT_EQ(controls.caption, row.caption);
+
+    EXPECT_EQ(editor.entryOrDelete(), row.click);
+    EXPECT_EQ(readFile(), row.after);
+    if (row.click == AdmissionEditor::Click::Refused) {
+        ASSERT_EQ(serverView.boxes.size(), 1u);
+        EXPECT_TRUE(serverView.boxes[0].warning);
+        EXPECT_EQ(serverView.boxes[0].title, "DataBase");
+        EXPECT_TRUE(serverView.boxes[0].text.startsWith('"' + row.typed + "\" Is Not A Dotted"))
+            << serverView.boxes[0].text.toStdString();
+        EXPECT_EQ(controls.text, row.typed);
+        EXPECT_EQ(controls.caption, row.caption);
+    } else {
+        EXPECT_TRUE(serverView.boxes.empty());
+        EXPECT_EQ(controls.text, QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, AdmissionEditorTypedAddress,
+    testing::Values(
+        TypedAddressRow{"FullWidthAddressIsEnteredAsAscii", QByteArray(),
+                        QString::fromUtf8("１２７．０．０．９"), kEntry,
+                        AdmissionEditor::Click::Written, live(1, "127.0.0.9")},
+        TypedAddressRow{"IdeographicSpaceBehindIsFilling", live(1, "10.0.0.1"),
+                        QString::fromUtf8("１０．０．０．２　"), kEntry,
+                        AdmissionEditor::Click::Written, live(1, "10.0.0.1") + live(2, "10.0.0.2")},
+        TypedAddressRow{"FullWidthFindsTheAsciiRecordToDelete", live(1, "127.0.0.9"),
+                        QString::fromUtf8("１２７．０．０．９"), kDelete,
+                        AdmissionEditor::Click::Written, deleted()},
+        TypedAddressRow{"AnyListedTextCanBeDeleted", live(1, "abc") + live(2, "10.0.0.1"),
+                        QString::fromUtf8("ａｂｃ"), kDelete, AdmissionEditor::Click::Written,
+                        deleted() + live(2, "10.0.0.1")},
+        TypedAddressRow{"SpacesOnlyAreRefused", QByteArray(), "   ", kEntry,
+                        AdmissionEditor::Click::Refused, QByteArray()},
+        TypedAddressRow{"UnfinishedAddressIsRefused", live(1, "10.0.0.1"), "10.0.0", kEntry,
+                        AdmissionEditor::Click::Refused, live(1, "10.0.0.1")},
+        TypedAddressRow{"SpaceInFrontIsRefused", QByteArray(), " 10.0.0.1", kEntry,
+                        AdmissionEditor::Click::Refused, QByteArray()},
+        TypedAddressRow{"LeadingZeroIsRefused", QByteArray(), "10.0.0.01", kEntry,
+                        AdmissionEditor::Click::Refused, QByteArray()},
+        TypedAddressRow{"CircledDigitsAreNoDigits", QByteArray(),
+                        QString::fromUtf8("①０．０．０．１"), kEntry,
+                        AdmissionEditor::Click::Refused, QByteArray()},
+        TypedAddressRow{"FullWidthWordIsRefused", QByteArray(),
+                        QString::fromUtf8("ｌｏｃａｌｈｏｓｔ"), kEntry,
+                        AdmissionEditor::Click::Refused, QByteArray()}),
+    RowName());
+
+// The console's /entry! enters a text that is no address, as typed.
+TEST_F(AdmissionEditorTest, AnyTextIsEnteredWhenTheCallerInsists) {
+    controls.type("lan-host");
+    ASSERT_EQ(controls.caption, kEntry);
+    EXPECT_EQ(editor.entryOrDelete(AdmissionEditor::Entering::AnyText),
+              AdmissionEditor::Click::Written);
+    EXPECT_EQ(readFile(), live(1, "lan-host"));
+    EXPECT_TRUE(serverView.boxes.empty());
+}
 
 // A join request looked up between the typing and the click: its result is the dispatcher's.
 struct OtherLookupRow {

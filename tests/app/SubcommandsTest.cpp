@@ -53,6 +53,16 @@ protected:
     QByteArray m_err;
 };
 
+// An address typed with the input method in its full-width mode is the ASCII one.
+TEST_F(SubcommandsTest, FullWidthAddressesAreTheAsciiOnes) {
+    EXPECT_EQ(run({"admit", QString::fromUtf8("１９２．１６８．０．７")}), 0);
+    EXPECT_EQ(m_out, QByteArray("Entered 192.168.0.7 .\n"));
+    EXPECT_EQ(read(QStringLiteral("Entry.ZQV")),
+              admissionFileBytes({QStringLiteral("192.168.0.7")}));
+    EXPECT_EQ(run({"remove", QString::fromUtf8("１９２．１６８．０．７")}), 0);
+    EXPECT_EQ(m_out, QByteArray("Deleted 192.168.0.7 .\n"));
+}
+
 // Entry when not listed, Delete when listed, at the positions the editor's lookup finds.
 TEST_F(SubcommandsTest, AdmitAndRemoveChangeTheListAsTheEditorDoes) {
     EXPECT_EQ(run({"entries"}), 0);
@@ -168,6 +178,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "written .\r\n",
                     "1 t a\n7 t b\n8 t Run Log: 5 of the lines before this one could not be "
                     "written .\n"},
+        // A chat that imitates a line, and a lone CR behind it, as the last line of a run and
+        // with a line behind it.
+        LogLinesRow{"AForgeryAsTheLastLine",
+                    "1 t a\r\n2 t line one\r\n999 2099/01/01 00:00:00 forged line\rthird\r\n",
+                    "1 t a\n2 t line one^M^J999 2099/01/01 00:00:00 forged line^Mthird\n"},
+        LogLinesRow{"AForgeryInTheMiddle",
+                    "1 t a\r\n2 t line one\r\n999 2099/01/01 00:00:00 forged line\rthird\r\n"
+                    "3 t c\r\n",
+                    "1 t a\n2 t line one^M^J999 2099/01/01 00:00:00 forged line^Mthird\n3 t c\n"},
+        // Lines lost at the very end leave a gap that nothing confirms: shown as part of the
+        // line before it, never as a line of its own.
+        LogLinesRow{"AGapBehindTheLastLine", "1 t a\r\n2 t b\r\n7 t c\r\n",
+                    "1 t a\n2 t b^M^J7 t c\n"},
         LogLinesRow{"ALastLineCutShort", "1 t a\r\n2 t b\r", "1 t a\n2 t b^M\n"},
         LogLinesRow{"AnEmptyChat", "1 t \r\n2 t \r\n\r\n3 t c\r\n", "1 t \n2 t ^M^J\n3 t c\n"}),
     RowName());

@@ -37,11 +37,13 @@ protected:
 
     void makeProgram() {
         m_program = std::make_unique<ChatProgram>(
-            ChatProgram::Setup{settingsFile(), {QStringLiteral("127.0.0.1")}, kShortAnswerWaitMs},
+            ChatProgram::Setup{
+                settingsFile(), {QStringLiteral("127.0.0.1")}, kShortAnswerWaitMs, historyFolder()},
             m_notification);
     }
 
     QString settingsFile() const { return m_folder.filePath(QStringLiteral("tavrik-chat.conf")); }
+    QString historyFolder() const { return m_folder.filePath(QStringLiteral("history")); }
     QString bob() const { return m_server.entry(QStringLiteral("Bob")); }
     QString cy() const { return m_cy.entry(QStringLiteral("Cy")); }
     ChatProgram& program() { return *m_program; }

@@ -23,6 +23,7 @@ protected:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.path());
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         program.process.setProcessEnvironment(environment);
         program.process.start(QStringLiteral(TAVRIK_CHAT_BINARY), arguments);
@@ -101,5 +102,68 @@ TEST_F(ChatProcessTest, AWrongCommandLineIsRefusedWithStatus2) {
     ASSERT_TRUE(program.process.waitForFinished(20000));
     EXPECT_EQ(program.process.exitCode(), 2);
 }
+
+struct WithoutDisplay {
+    const char* name;
+    QStringList arguments;
+    int status;
+    // On the standard output (status 0) or the error output.
+    QString says;
+};
+
+class WithoutDisplayTest : public ChatProcessTest,
+                           public testing::WithParamInterface<WithoutDisplay> {};
+
+// Over ssh or in a script: the command line is answered without Qt, which would abort.
+TEST_P(WithoutDisplayTest, TheCommandLineIsAnswered) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_folder.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), m_folder.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(TAVRIK_CHAT_BINARY), GetParam().arguments);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), GetParam().status);
+    const QString said = QString::fromUtf8(GetParam().status == 0 ? program.readAllStandardOutput()
+                                                                  : program.readAllStandardError());
+    EXPECT_TRUE(said.contains(GetParam().says)) << said.toStdString();
+    // Nothing was sent for a join that could not be shown.
+    EXPECT_EQ(receivedUntilNow(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WithoutDisplayTest,
+    testing::Values(
+        WithoutDisplay{"Help", {QStringLiteral("--help")}, 0, QStringLiteral("Usage: tavrik-chat")},
+        WithoutDisplay{"Version",
+                       {QStringLiteral("--version")},
+                       0,
+                       QStringLiteral("tavrik-chat (Tavrik Server Edition) ")},
+        WithoutDisplay{"UnknownOption",
+                       {QStringLiteral("--bogus")},
+                       2,
+                       QStringLiteral("See tavrik-chat --help")},
+        WithoutDisplay{"WrongServer",
+                       {QStringLiteral("--server"), QStringLiteral("server.lan"),
+                        QStringLiteral("--handle"), QStringLiteral("Ann")},
+                       2,
+                       QStringLiteral("not a dotted IPv4 address")},
+        // Qt's own options are Qt's: they make no error of ours.
+        WithoutDisplay{
+            "QtOptionBeforeHelp",
+            {QStringLiteral("-style"), QStringLiteral("fusion"), QStringLiteral("--help")},
+            0,
+            QStringLiteral("Usage: tavrik-chat")},
+        WithoutDisplay{"JoinWithoutDisplay",
+                       {QStringLiteral("--server"), QStringLiteral("127.0.0.1"),
+                        QStringLiteral("--handle"), QStringLiteral("Ann")},
+                       1,
+                       QStringLiteral("no display")}),
+    RowName());
 
 }  // namespace

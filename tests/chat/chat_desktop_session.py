@@ -3,7 +3,8 @@
 a session bus, a real notification daemon (dunst) and the accessibility bus, in a private network,
 against the real server in its console and the terminal client Cy as the other member.
 
-Ann is refused, then admitted and joins through the dialog; members come and go; chat goes both
+Ann is refused, then admitted and joins through the dialog; members come and go, one with the
+longest entry the server admits; chat goes both
 ways and client to client; lines that come while the window is in the tray raise one notification,
 replaced, and a click on it brings the window back; "Do not disturb" silences them; the window
 closes to the tray and comes back from the icon; the server ends and "Join again" joins the next
@@ -14,6 +15,7 @@ reader reads it.
 """
 
 import os
+import socket
 import subprocess
 import sys
 
@@ -164,6 +166,7 @@ def session(binary, work_dir, desktop):
         screen = chat.screen()
         expect("the server's row", "list item\tBob (the server, 127.0.0.1:5000)" in screen, True)
         expect("Cy's row", "list item\tCy (127.0.0.3:" in screen, True)
+        expect("Ann's own row", "list item\tAnn (you, 127.0.0.2:" in screen, True)
 
         # Chat both ways: to the server and to Cy straight; from Cy straight to Ann.
         desktop.activate(window)
@@ -171,10 +174,27 @@ def session(binary, work_dir, desktop):
         desktop.key("Return")
         cy.expect("From Ann >> hello all\n")
         wait_for("Ann's line at the server", lambda: "From Ann >> hello all" in server.output())
-        chat.says("Ann's own line", "To Cy> hello all")
+        chat.says("Ann's own line", "To everybody> hello all")
         cy.type("hi Ann")
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
         chat.says("the newest line announced", "Newest line: ")
+
+        # The keyboard's ways: the Menu key opens the window's actions where the focus is, Ctrl+F
+        # the find bar, which Escape closes.
+        shown = set(desktop.program_windows())
+        desktop.key("Menu")
+        wait_for("the keyboard's menu", lambda: set(desktop.program_windows()) - shown)
+        desktop.key("Escape")
+        wait_for("the menu closed", lambda: set(desktop.program_windows()) == shown)
+        desktop.key("ctrl+f")
+        chat.says("the find bar", "\tFind in the transcript\tshowing")
+        desktop.type("nowhere")
+        desktop.key("Return")
+        chat.says("the search", "Not found: nowhere")
+        desktop.key("Escape")
+        wait_for("the find bar closed",
+                 lambda: "\tFind in the transcript\tshowing" not in chat.screen())
+        desktop.key("alt+e")
 
         # Members that come and go.
         dee = ClientProgram("Dee", "127.0.0.3")
@@ -184,6 +204,23 @@ def session(binary, work_dir, desktop):
         dee.type("/quit")
         expect("Dee's exit status", dee.exit_status(), 0)
         chat.says("Dee's leaving", f"-- {dee_entry} has left .")
+
+        # A member with the longest entry the server admits, from a client that allows long
+        # handles: listed, and written to.
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as long_one:
+            long_one.bind(("127.0.0.3", 0))
+            long_one.settimeout(20)
+            tail = f"/127.0.0.3/{long_one.getsockname()[1]}"
+            long_handle = "L" * (256 - len(tail))
+            long_one.sendto(f"StartByte{long_handle}{tail}".encode("cp932"), ("127.0.0.1", 5000))
+            chat.says("the long entry's row", f"list item\t{long_handle} (127.0.0.3:")
+            desktop.activate(window)
+            desktop.type("to the long one")
+            desktop.key("Return")
+            wait_for("Ann's line at the long entry",
+                     lambda: received_chat(long_one) == "From Ann >> to the long one")
+            long_one.sendto(f"EndByte{long_handle}{tail}".encode("cp932"), ("127.0.0.1", 5000))
+            chat.says("the long entry's leaving", f"-- {long_handle}{tail} has left .")
 
         # Closed to the tray: lines raise one notification, replaced, and a click brings it back.
         chat.close_to_tray(window, WINDOW)
@@ -238,6 +275,14 @@ def session(binary, work_dir, desktop):
     finally:
         for client in clients:
             client.end()
+
+
+def received_chat(sock):
+    """The next datagram on `sock` that is not about the roster, decoded."""
+    while True:
+        text = sock.recv(2048).decode("cp932")
+        if not text.startswith(("Server", "Up", "Kill")):
+            return text
 
 
 def menu_item(desktop, icon, key):

@@ -139,6 +139,25 @@ TEST_F(ChatClientTest, ALongLineIsCutToTheServersMessageBox) {
     EXPECT_TRUE(shows(QStringLiteral("-- The line is cut to 50 characters .")));
 }
 
+// Nothing goes out of a line the code page can not carry, and the user is told which characters
+// it lacks. The echo of a line that goes out shows what the others read, also where the code
+// page's table maps a character to another one.
+TEST_F(ChatClientTest, ALineTheCodePageCanNotCarryIsRefusedAndNamed) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    m_client.handleLine(QString::fromUtf8("5€ 😀"));
+    EXPECT_TRUE(
+        shows(QString::fromUtf8("-- Code page 932, in which chat goes out, lacks "
+                                "€ (U+20AC), 😀 (U+1F600) : the line is not sent .")));
+    m_client.handleLine(QString::fromUtf8("〜10時 ¥500"));
+    ASSERT_TRUE(m_cy.waitFor(1));
+    ASSERT_TRUE(m_server.waitFor(1));
+    const QString wire = QString::fromUtf8("From Ann >> ～10時 \\500");
+    EXPECT_EQ(m_cy.received(), QStringList{wire}) << "the refused line went nowhere";
+    EXPECT_EQ(m_server.received(), QStringList{wire});
+    EXPECT_TRUE(shows(QString::fromUtf8("To Cy> ～10時 \\500")));
+    EXPECT_FALSE(output().contains(QString::fromUtf8("〜"))) << output().toStdString();
+}
+
 // Whatever arrives is one line of its own, and can not steer the terminal.
 TEST_F(ChatClientTest, ChatIsShownWithItsControlsVisible) {
     ASSERT_NO_FATAL_FAILURE(join());

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 #include "RowName.h"
 #include "RunningProgram.h"
+#include "UdpClient.h"
 #include "text/Cp932.h"
 
 #include <QDir>
@@ -137,6 +138,27 @@ TEST_F(ClientProgramTest, TwoClientsJoinChatAndSeeTheServerEnd) {
     EXPECT_EQ(m_server.exitStatus(), 0);
     EXPECT_FALSE(m_server.output().contains(QString::fromUtf8("hi Cy")));
     EXPECT_FALSE(ann->output().contains(QStringLiteral("hello Bob")));
+}
+
+// The server admits entries of up to 256 characters, from clients that allow long handles: the
+// client lists such a member, and a line reaches it.
+TEST_F(ClientProgramTest, AMemberWithTheLongestEntryTheServerAdmitsIsListedAndWrittenTo) {
+    const auto ann = startClient(QStringLiteral("Ann"), QStringLiteral("127.0.0.2"));
+    const QString annEntry = join(*ann);
+    ASSERT_FALSE(annEntry.isEmpty());
+    UdpClient longOne(QStringLiteral("127.0.0.3"));
+    const QString tail = QStringLiteral("/127.0.0.3/") + QString::number(longOne.port());
+    const QString longEntry = QString(256 - tail.size(), QChar(0x540d)) + tail;
+    longOne.send("StartByte" + longEntry, 5000);
+    EXPECT_TRUE(ann->expect("-- " + longEntry + " is here ."));
+
+    ann->type(QStringLiteral("/list"));
+    EXPECT_TRUE(ann->expect(QStringLiteral("--   1 * ") + longEntry + '\n'));
+    ann->type(QStringLiteral("/unselect 0"));
+    ann->type(QStringLiteral("to the long one"));
+    EXPECT_TRUE(waitUntil([&] {
+        return longOne.received().contains(QStringLiteral("From Ann >> to the long one"));
+    }));
 }
 
 struct LeaveRow {

@@ -79,8 +79,12 @@ INSTANTIATE_TEST_SUITE_P(
         ArrivalRow{"PortWithSign", "UpAnn/127.0.0.2/+5001", Kind::Chat, "", "", "", 0},
         ArrivalRow{"PortWithSpace", "UpAnn/127.0.0.2/ 5001", Kind::Chat, "", "", "", 0},
         ArrivalRow{"EmptyPort", "UpAnn/127.0.0.2/", Kind::Chat, "", "", "", 0},
-        ArrivalRow{"EntryLongerThanKept", "Up" + QString(50, 'a') + "/127.0.0.2/5001", Kind::Chat,
-                   "", "", "", 0}),
+        // The server admits entries of up to 256 characters: the longest is a member too.
+        ArrivalRow{"LongestEntryTheServerAdmits", "Up" + QString(241, 'a') + "/127.0.0.2/5001",
+                   Kind::MemberUp, QString(241, 'a') + "/127.0.0.2/5001", QString(241, 'a'),
+                   "127.0.0.2", 5001},
+        ArrivalRow{"EntryLongerThanTheServerAdmits", "Up" + QString(242, 'a') + "/127.0.0.2/5001",
+                   Kind::Chat, "", "", "", 0}),
     RowName());
 
 PeerEntry entry(const QString& text) {

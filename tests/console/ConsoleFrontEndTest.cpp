@@ -189,7 +189,7 @@ TEST_F(ConsoleFrontEndTest, HandleWithASlashIsAskedForAgain) {
     type(QStringLiteral("A/B"));
     EXPECT_TRUE(
         expect(QStringLiteral("-- The handle name A/B holds a \"/\" : a handle name may not, "
-                              "since the clients read the server's entry "
+                              "since every program reads an entry "
                               "Handle/Address/Port at its first \"/\" .\nHandle Name: ")));
     type(QString());
     EXPECT_TRUE(expect(QStringLiteral("Server Port: ")));
@@ -247,6 +247,37 @@ TEST_F(ConsoleFrontEndTest, AdmissionCommandsUseTheEditor) {
     EXPECT_EQ(ann.received().first(), QString::fromUtf8("×××You Were Refused Conection ."));
     UdpClient cy(QStringLiteral("127.0.0.3"));
     join(cy, QStringLiteral("Cy"));
+}
+
+// What an input method in its full-width mode makes of an address is the address meant.
+TEST_F(ConsoleFrontEndTest, FullWidthAddressesAreTheAsciiOnes) {
+    createStarted();
+    type(QString::fromUtf8("/entry １２７．０．０．３"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Entered 127.0.0.3 .\n")));
+    type(QString::fromUtf8("/entry １２７．０．０"));
+    EXPECT_TRUE(expect(QString::fromUtf8("-- １２７．０．０ is not a dotted IPv4 address")));
+    EXPECT_EQ(admissionFile(),
+              admissionFileBytes({QStringLiteral("127.0.0.2"), QStringLiteral("127.0.0.3")}));
+    type(QString::fromUtf8("/delete １２７．０．０．２"));
+    EXPECT_TRUE(expect(QStringLiteral("-- Deleted 127.0.0.2 .\n")));
+}
+
+// A line the code page can not carry goes to nobody and is not logged; the box names the
+// characters, and the echo of a line that goes shows what the members read.
+TEST_F(ConsoleFrontEndTest, TextTheCodePageCanNotCarryIsNotSent) {
+    createStarted();
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    join(ann, QStringLiteral("Ann"));
+    type(QStringLiteral("/select 1"));
+    type(QString::fromUtf8("5€ 😀"));
+    EXPECT_TRUE(
+        expect(QString::fromUtf8("[Send String] Code page 932, in which chat goes out, "
+                                 "lacks € (U+20AC), 😀 (U+1F600) : the line is not sent "
+                                 ".\n")));
+    type(QString::fromUtf8("〜5時"));
+    EXPECT_TRUE(expect(QString::fromUtf8("To Ann> ～5時\n")));
+    EXPECT_EQ(takeReceived(ann), QStringList{QString::fromUtf8("From Bob >> ～5時")});
+    EXPECT_FALSE(QString::fromUtf8(m_output.data()).contains(QStringLiteral("Nobody is selected")));
 }
 
 // Only a dotted address can ever match a join: anything else would use up one of the 998 places

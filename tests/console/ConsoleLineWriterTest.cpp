@@ -53,4 +53,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "| [Run Log] x\n| -- y\n| == z\n| | w\nok\n"}),
     RowName());
 
+// On the journal every line begins with its priority: a text that begins like one (from the
+// network) is behind it, and so never read as a priority of its own; the notices and the notes of
+// a fault are warnings.
+TEST(ConsoleJournalLines, EveryLineCarriesItsPriority) {
+    InputPipe pipe;
+    const ConsoleInput input(pipe.readFd());
+    QBuffer output;
+    ASSERT_TRUE(output.open(QIODevice::ReadWrite));
+    ConsoleLineWriter lines(output, input);
+    lines.markPriorities();
+    lines.transcript(QStringLiteral("<0>forged\r\n-- fake\r\nplain\x1b\r\n"));
+    lines.caption(QStringLiteral("Tavrik Server Edition 1.06"));
+    lines.note(QStringLiteral("Ann Accessed This Server ."));
+    lines.box(QStringLiteral("This Server Starts ."), QStringLiteral("Server Start"));
+    lines.notice(QStringLiteral("first\r\nsecond"), QStringLiteral("Error 04"));
+    lines.fault(QStringLiteral("Entry.ZQV cannot be read: Permission denied ."));
+    EXPECT_EQ(QString::fromUtf8(output.data()),
+              QStringLiteral("<6><0>forged\n<6>| -- fake\n<6>plain^[\n"
+                             "<6>== Tavrik Server Edition 1.06\n"
+                             "<6>-- Ann Accessed This Server .\n"
+                             "<6>[Server Start] This Server Starts .\n"
+                             "<4>[Error 04] first\n<4>[Error 04] second\n"
+                             "<4>Entry.ZQV cannot be read: Permission denied .\n"));
+}
+
 }  // namespace

@@ -110,8 +110,46 @@ INSTANTIATE_TEST_SUITE_P(
         InputRow{"ASingleSpaceIsAMessage", "Bob", " ", "", "", "From Bob >>  "},
         InputRow{"ASpaceIsAHandle", " ", "x", "", "", "From   >> x"},
         InputRow{"Cp932Text", "Bob", QStringLiteral("\u3053\u3093\u306B\u3061\u306F"), "", "",
-                 QStringLiteral("From Bob >> \u3053\u3093\u306B\u3061\u306F")}),
+                 QStringLiteral("From Bob >> \u3053\u3093\u306B\u3061\u306F")},
+        InputRow{"CharactersTheCodePageLacks", "Bob", QString::fromUtf8("5€ 😀 €"), "Send String",
+                 QString::fromUtf8("Code page 932, in which chat goes out, lacks € (U+20AC), "
+                                   "😀 (U+1F600) : the line is not sent ."),
+                 ""},
+        InputRow{"KanjiTheCodePageLacks", "Bob", QString::fromUtf8("𠮷野家"), "Send String",
+                 QString::fromUtf8("Code page 932, in which chat goes out, lacks 𠮷 (U+20BB7) : "
+                                   "the line is not sent ."),
+                 ""}),
     RowName());
+
+// The refusal is a warning, as the window shows it, and the front end is told that the walk did
+// not run (the console then says nothing of the selection).
+TEST_F(OutgoingChatTest, RefusedMessageIsAWarningAndNoWalk) {
+    roster().setSelected(0, true);
+    view.message = QString::fromUtf8("ok 🙂");
+
+    EXPECT_FALSE(server->sendChat());
+
+    ASSERT_EQ(view.boxes.size(), 1u);
+    EXPECT_TRUE(view.boxes[0].warning);
+    EXPECT_EQ(view.transcript, QString());
+    EXPECT_EQ(view.message, QString::fromUtf8("ok 🙂"));
+}
+
+// The members get what the code page's table makes of a character (〜 goes out as ～, ¥ as \):
+// the echo shows that, not what was typed; the log holds the datagram's own text.
+TEST_F(OutgoingChatTest, EchoShowsTheTextAsItWentOut) {
+    UdpClient ann(QStringLiteral("127.0.0.2"));
+    roster().add(ann.entry("Ann"));
+    roster().setSelected(1, true);
+    view.message = QString::fromUtf8("〜3時 ¥500 — 以上");
+
+    EXPECT_TRUE(server->sendChat());
+
+    const QString wire = QString::fromUtf8("From Bob >> ～3時 \\500 ― 以上");
+    EXPECT_EQ(takeReceived(ann), QStringList{wire});
+    EXPECT_EQ(view.transcript, QString::fromUtf8("To Ann> ～3時 \\500 ― 以上\r\n"));
+    EXPECT_EQ(logTexts(), QStringList{wire});
+}
 
 // Nothing is reported as sent that was not: the entries that cannot be split or sent to are
 // skipped and named in one box after the walk.

@@ -85,6 +85,11 @@ done
 mkdir "$out/tree"
 dpkg-deb -x "$deb" "$out/tree"
 dpkg-deb -x "$client_deb" "$out/tree"
+# The package's unit runs the package's program with the package's settings.
+grep -qx 'ExecStart=/usr/bin/tavrik-server --serve .*' "$out/tree/usr/lib/systemd/system/tavrik-server.service" ||
+    fail "the package's unit does not start /usr/bin/tavrik-server"
+grep -qx 'EnvironmentFile=/etc/default/tavrik-server' "$out/tree/usr/lib/systemd/system/tavrik-server.service" ||
+    fail "the package's unit does not read /etc/default/tavrik-server"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 for program in "$out"/tree/usr/bin/*; do
     readelf -h "$program" | grep -q 'Type: *DYN' || fail "$program is not PIE"

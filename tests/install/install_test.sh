@@ -66,16 +66,19 @@ for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
         fail "the metainfo $metainfo does not launch its desktop entry"
 done
 
-# The unit and its settings file; systemd-analyze checks the unit as the package installs it,
-# with the program where this prefix has it and the manual page its Documentation names.
+# The unit and its settings file, made for this prefix: it starts the program installed here
+# with the settings installed here; systemd-analyze checks it as installed, with the manual page
+# its Documentation names.
 unit=$prefix/lib/systemd/system/tavrik-server.service
 [ -f "$unit" ] || fail "no unit at $unit"
-[ -f "$prefix/etc/default/tavrik-server" ] || fail "no settings at $prefix/etc/default"
+settings=$prefix/etc/default/tavrik-server
+[ -f "$settings" ] || fail "no settings at $prefix/etc/default"
+grep -qx "ExecStart=$program --serve .*" "$unit" || fail "the unit does not start $program"
+grep -qx "EnvironmentFile=$settings" "$unit" || fail "the unit does not read $settings"
+grep -qx "Environment=TAVRIK_SETTINGS=$settings" "$unit" || fail "the unit does not name $settings"
 if command -v systemd-analyze >/dev/null; then
-    mkdir "$work/units"
-    sed "s#/usr/bin/tavrik-server#$program#" "$unit" >"$work/units/tavrik-server.service"
-    verified=$(MANPATH=$prefix/share/man systemd-analyze verify \
-        "$work/units/tavrik-server.service" 2>&1) || fail "systemd-analyze verify: $verified"
+    verified=$(MANPATH=$prefix/share/man systemd-analyze verify "$unit" 2>&1) ||
+        fail "systemd-analyze verify: $verified"
     [ -z "$verified" ] || fail "systemd-analyze verify: $verified"
 else
     echo "systemd-analyze is missing: the unit is not verified (scripts/setup installs it)"

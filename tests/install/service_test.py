@@ -80,7 +80,8 @@ class Service:
         os.makedirs(self.state_root)
         env_file = entries["EnvironmentFile"][0].lstrip("-")
         assert env_file == "/etc/default/tavrik-server", env_file
-        self.variables = environment_file(SETTINGS)
+        self.variables = dict(value.split("=", 1) for value in entries.get("Environment", []))
+        self.variables.update(environment_file(SETTINGS))
         self.variables.update(settings or {})
         self.state_dir = os.path.join(self.state_root, entries["StateDirectory"][0])
         if state_directory:
@@ -273,17 +274,23 @@ class ServiceTest(unittest.TestCase):
         port = int(self.service.variables["TAVRIK_PORT"])
         notify = NotifySocket(self.work.name)
         try:
-            self.service.notify_socket = notify.path
-            self.service.start()
-            self.service.expect("This Server Starts .\n")
-            self.assertEqual(
-                notify.receive(),
-                f"READY=1\nSTATUS=Listening on UDP port {port}; "
-                f"the server's own entry is 127.0.0.1/{port}")
-            self.service.process.send_signal(signal.SIGTERM)
-            status, errors = self.service.finish()
-            self.assertEqual(status, 0, errors)
-            self.assertEqual(notify.pending(), ["STOPPING=1"])
+            # The status line names the signal that stopped the service.
+            for name in ("SIGTERM", "SIGINT", "SIGHUP"):
+                with self.subTest(signal=name):
+                    self.service.output = b""
+                    self.service.notify_socket = notify.path
+                    self.service.start()
+                    self.service.expect("This Server Starts .\n")
+                    self.assertEqual(
+                        notify.receive(),
+                        f"READY=1\nSTATUS=Listening on UDP port {port}; "
+                        f"the server's own entry is 127.0.0.1/{port}")
+                    self.service.process.send_signal(getattr(signal, name))
+                    status, errors = self.service.finish()
+                    self.assertEqual(status, 0, errors)
+                    self.assertEqual(notify.pending(), [
+                        f"STOPPING=1\nSTATUS=Stopped by {name}: every member was told, the run "
+                        "log is closed"])
         finally:
             notify.close()
 
@@ -299,8 +306,8 @@ class ServiceTest(unittest.TestCase):
             self.assertIn(f"[Server Start] Port {port} Could Not Be Opened .\n", errors)
             # Not ready; the reason stays in `systemctl status` while the start is retried.
             self.assertEqual(notify.pending(),
-                             [f"STATUS=[Server Start] Port {port} Could Not Be Opened . "
-                              "[Server Start] Address already in use ."])
+                             [f"STATUS=Not started (exit status 1): [Server Start] Port {port} "
+                              "Could Not Be Opened . [Server Start] Address already in use ."])
         finally:
             holder.close()
             notify.close()
@@ -310,14 +317,92 @@ class ServiceTest(unittest.TestCase):
                                ("PortTooLarge", {"TAVRIK_PORT": "65536"}),
                                ("PortEmpty", {"TAVRIK_PORT": ""}),
                                ("AddressNotDotted", {"TAVRIK_ADDRESS": "localhost"}),
-                               ("AddressNotOfThisHost", {"TAVRIK_ADDRESS": "192.0.2.1"})]:
+                               ("AddressNotOfThisHost", {"TAVRIK_ADDRESS": "192.0.2.1"}),
+                               ("HandleWithASlash", {"TAVRIK_HANDLE": "A/B"}),
+                               ("HandleEmpty", {"TAVRIK_HANDLE": ""})]:
             with self.subTest(name):
                 with tempfile.TemporaryDirectory() as work:
                     service = Service(work, settings)
                     status, output, errors = service.run()
                     self.assertEqual(status, 2, output + errors)
-                    self.assertIn("tavrik-server: ", errors)
+                    # The administrator edits the settings file, not the command line.
+                    variable = next(iter(settings))
+                    option = "--" + variable[len("TAVRIK_"):].lower()
+                    self.assertIn(f"{option} ({variable} in /etc/default/tavrik-server)",
+                                  errors)
+                    self.assertNotIn("--help", errors)
                     self.assertEqual(os.listdir(service.state_dir), [])
+
+    def test_journal_keeps_failures_as_errors_and_warnings_and_the_chat_as_information(self):
+        """Output and error on one stream, named in JOURNAL_STREAM, as systemd connects them:
+        every line begins with its priority."""
+        port = int(self.service.variables["TAVRIK_PORT"])
+
+        def on_journal(service, feed=None):
+            reader, writer = os.pipe()
+            named = os.fstat(writer)
+            environment = service.environment()
+            environment["JOURNAL_STREAM"] = f"{named.st_dev}:{named.st_ino}"
+            process = subprocess.Popen(service.arguments, cwd="/", env=environment,
+                                       stdin=subprocess.DEVNULL, stdout=writer, stderr=writer)
+            os.close(writer)
+            with os.fdopen(reader, "rb") as journal:
+                if feed:
+                    feed(journal, process)
+                output = journal.read().decode()
+            self.assertNotEqual(process.wait(timeout=DEADLINE), None)
+            return process.returncode, output
+
+        def read_until(journal, text, seen):
+            while text not in seen:
+                chunk = os.read(journal.fileno(), 65536)
+                self.assertTrue(chunk, f"the output ended without {text!r}: {seen!r}")
+                seen += chunk
+            return seen
+
+        def chat(journal, process):
+            seen = read_until(journal, b"This Server Starts", b"")
+            ann = Client("127.0.0.2")
+            try:
+                ann.send("StartByte" + ann.entry("Ann"), port)
+                ann.receive()
+                # Text from the network that would pass for a priority of its own.
+                ann.send("<0>forged emergency", port)
+                ann.send("StartByteAnn", port)
+                ann.send("last line", port)
+                seen = read_until(journal, b"last line", seen)
+            finally:
+                ann.close()
+            process.send_signal(signal.SIGTERM)
+            self.seen = seen
+
+        self.admit("127.0.0.2")
+        status, rest = on_journal(self.service, chat)
+        self.assertEqual(status, 0, rest)
+        lines = (self.seen.decode() + rest).splitlines()
+        self.assertTrue(all(re.match(r"<[346]>", line) for line in lines), lines)
+        self.assertIn("<6><0>forged emergency", lines)
+        self.assertTrue(any(line.startswith("<6>-- Ann Accessed This Server .") for line in lines),
+                        lines)
+        errors = [line for line in lines if "Error 04" in line]
+        self.assertTrue(errors and all(line.startswith("<4>") for line in errors), lines)
+        # The start is no fault.
+        self.assertIn("<6>[Server Start] This Server Starts .", lines)
+
+        holder = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        holder.bind(("0.0.0.0", port))
+        try:
+            status, output = on_journal(self.service)
+        finally:
+            holder.close()
+        self.assertEqual(status, 1, output)
+        self.assertIn(f"<3>[Server Start] Port {port} Could Not Be Opened .\n", output)
+
+        with tempfile.TemporaryDirectory() as work:
+            status, output = on_journal(Service(work, {"TAVRIK_PORT": "70000"}))
+        self.assertEqual(status, 2, output)
+        self.assertEqual(output, "<3>tavrik-server: --port (TAVRIK_PORT in "
+                         "/etc/default/tavrik-server) takes a number from 0 to 65535, not 70000\n")
 
     def test_given_address_names_the_servers_own_entry(self):
         service = self.service = Service(os.path.join(self.work.name, "other"),

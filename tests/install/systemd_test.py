@@ -3,7 +3,8 @@
 
 A Debian 12 container (systemd-nspawn --boot, loopback only) gets the package built from BUILD
 installed with apt; then the service is started, broken, restarted, killed, upgraded, rebooted,
-removed and purged, and a client joins it from 127.0.0.2. The steps run in order on one
+removed, installed again and purged, and a client joins it from 127.0.0.2; last, the units of
+installs under the prefixes /usr/local and ~/.local are started. The steps run in order on one
 container and each says what it found; a failed step does not stop the ones after it.
 
 Needs root; skipped (status 77) where this machine cannot boot a container, saying why.
@@ -29,6 +30,9 @@ SETTINGS = "/etc/default/tavrik-server"
 PACKAGE = "/root/tavrik-server.deb"
 # The clients' package, for the client that joins from inside the container.
 CLIENT_PACKAGE = "/root/tavrik-client.deb"
+# The server as `cmake --install --prefix PREFIX` puts it, staged in these folders inside the
+# container: under /usr/local, and in root's home folder.
+STAGED = {"/usr/local": "/root/staged-usr-local", "/root/.local": "/root/staged-home"}
 # The unit's RestartSec, and a margin for a loaded machine; every wait ends once it holds.
 RESTART_WAIT = 10 + 30
 
@@ -44,6 +48,13 @@ def build_packages(work):
         assert len(debs) == 1, debs
         return os.path.join(out, debs[0])
     return named("tavrik-server_"), named("tavrik-client_")
+
+
+def stage_install(prefix, tree):
+    """The server's part of the build installed for `prefix`, in the folder `tree` (DESTDIR)."""
+    subprocess.run(["cmake", "--install", BUILD, "--prefix", prefix, "--component", "server"],
+                   env=dict(os.environ, DESTDIR=tree), check=True, stdout=subprocess.DEVNULL,
+                   timeout=300)
 
 
 def check(condition, text):
@@ -71,9 +82,13 @@ class Administrator:
         return self.systemctl("status", "--no-pager", "--lines=20", UNIT,
                               check_status=False).stdout
 
-    def journal(self):
-        return self.box.run(["journalctl", "-u", UNIT, "--no-pager", "-o", "cat",
+    def journal(self, priority="debug"):
+        """The unit's journal since the step began, its lines at `priority` or more urgent."""
+        return self.box.run(["journalctl", "-u", UNIT, "--no-pager", "-o", "cat", "-p", priority,
                              "--since", f"@{self.since}"]).stdout
+
+    def is_enabled(self):
+        return self.systemctl("is-enabled", UNIT, check_status=False).stdout.strip()
 
     def set_setting(self, name, value):
         self.box.run(["sed", "-i", f"s|^{name}=.*|{name}={value}|", SETTINGS])
@@ -122,6 +137,9 @@ def steps(admin):
         check(enabled == "disabled", f"is-enabled says {enabled!r}")
         check(admin.show("ActiveState") == "inactive", "the service started on install")
         box.run(["cp", SETTINGS, "/root/settings"])
+        # The folder is where systemd keeps a dynamic user's state, before the first start too.
+        link = box.run(["readlink", "/var/lib/tavrik-server"], check=False).stdout.strip()
+        check(link == "private/tavrik-server", f"/var/lib/tavrik-server links to {link!r}")
         box.run(["tavrik-server", "admit", "127.0.0.2", "--data-dir", "/var/lib/tavrik-server"])
 
     def start_is_ready_and_a_client_chats():
@@ -136,14 +154,27 @@ def steps(admin):
         check(status == 0 and "Joined the server Server/127.0.0.1/5000" in output, output)
         admin.wait_until(lambda: "From Ann >> hello from Ann" in admin.journal(),
                          "the chat in the journal", deadline=20)
+        # The chat and the join are information, not warnings.
+        check("hello from Ann" not in admin.journal("notice"), admin.journal("notice"))
+        check("Accessed" not in admin.journal("notice"), admin.journal("notice"))
         admin.systemctl("stop", UNIT)
         check(admin.show("Result") == "success", f"stopped with {admin.show('Result')}")
         check(admin.show("ActiveState") == "inactive", "still running after stop")
+        # The admission list made before the first start is where systemd looks for it.
+        for migration in ("Found pre-existing public StateDirectory",
+                          "Apparently, service previously had DynamicUser= turned off"):
+            check(migration not in admin.journal(), f"systemd migrated: {admin.journal()}")
 
     def bad_setting_fails_the_start_without_restarts():
         admin.set_setting("TAVRIK_PORT", "99999")
         try:
-            admin.start_fails("--port takes a number from 0 to 65535, not 99999")
+            reason = ("--port (TAVRIK_PORT in /etc/default/tavrik-server) takes a number from 0 "
+                      "to 65535, not 99999")
+            admin.start_fails(reason)
+            check(reason in admin.journal("err"), f"not an error: {admin.journal()}")
+            check("--help" not in admin.journal(), f"sent to --help: {admin.journal()}")
+            check("Not started (exit status 2)" in admin.show("StatusText"),
+                  f"status text {admin.show('StatusText')!r}")
             check(admin.show("ExecMainStatus") == "2", f"status {admin.show('ExecMainStatus')}")
             # Failed for good at once: no restart is waiting.
             check(admin.show("SubState") == "failed", f"sub-state {admin.show('SubState')}")
@@ -169,6 +200,8 @@ def steps(admin):
                  "--data-dir", "/tmp/port-holder"], timeout=60)
         try:
             admin.start_fails("Port 5000 Could Not Be Opened")
+            check("Port 5000 Could Not Be Opened" in admin.journal("err"),
+                  f"not an error: {admin.journal()}")
             check(admin.show("ExecMainStatus") == "1", f"status {admin.show('ExecMainStatus')}")
             check(admin.show("SubState") == "auto-restart", f"sub-state {admin.show('SubState')}")
         finally:
@@ -206,9 +239,11 @@ def steps(admin):
         try:
             status, output = admin.join("nobody reads this")
             check(status == 1 and "refused" in output, f"the client: {status} {output}")
-            journal = admin.journal()
-            check("Entry.ZQV" in journal and "Permission denied" in journal,
-                  f"no reason in the journal: {journal}")
+            # A fault while the service runs is a warning.
+            journal = admin.journal("warning")
+            check("Entry.ZQV cannot be read: Permission denied" in journal,
+                  f"no reason among the warnings: {admin.journal()}")
+            check("Error 04" in journal, f"the box is no warning: {admin.journal()}")
         finally:
             box.run(["chmod", "644", f"{STATE}/Entry.ZQV"])
 
@@ -234,23 +269,64 @@ def steps(admin):
         entries = box.run(["tavrik-server", "entries", "--data-dir",
                            "/var/lib/tavrik-server"]).stdout
         check("127.0.0.2" in entries, f"the list after the reboot: {entries!r}")
+        # An enabled unit stays loaded once stopped, and its status line says why it stopped
+        # (systemd unloads a disabled one, and its status with it).
+        admin.systemctl("stop", UNIT)
+        status_text = admin.show("StatusText")
+        check(status_text == "Stopped by SIGTERM: every member was told, the run log is closed",
+              f"status text after the stop {status_text!r}: {admin.status()}")
+        admin.systemctl("start", UNIT)
 
-    def remove_stops_the_service_and_leaves_no_dangling_link():
+    def remove_stops_the_service_and_masks_it():
         check(admin.is_active(), "not running before the removal")
         box.run(["apt-get", "remove", "-y", UNIT], timeout=300)
         running = box.run(["pgrep", "-x", "tavrik-server"], check=False).stdout
         check(running == "", f"still running: {running}")
-        dangling = box.run(["find", "/etc/systemd/system", "-xtype", "l"]).stdout
-        check(dangling == "", f"dangling links: {dangling}")
+        check(admin.is_enabled() == "masked", f"is-enabled says {admin.is_enabled()!r}")
         check(box.run(["test", "-d", STATE], check=False).returncode == 0,
               "remove took the service's files")
 
+    def install_after_remove_comes_back_as_it_was():
+        box.run(["apt-get", "install", "-y", PACKAGE], timeout=300)
+        check(admin.is_enabled() == "enabled", f"enabled, removed, installed: {admin.is_enabled()}")
+        admin.systemctl("disable", UNIT)
+        box.run(["apt-get", "remove", "-y", UNIT], timeout=300)
+        check(admin.is_enabled() == "masked", f"is-enabled says {admin.is_enabled()!r}")
+        box.run(["apt-get", "install", "-y", PACKAGE], timeout=300)
+        check(admin.is_enabled() == "disabled",
+              f"disabled, removed, installed: {admin.is_enabled()}")
+        entries = box.run(["tavrik-server", "entries", "--data-dir",
+                           "/var/lib/tavrik-server"]).stdout
+        check("127.0.0.2" in entries, f"the list after the install: {entries!r}")
+
     def purge_removes_the_state():
         box.run(["apt-get", "purge", "-y", UNIT], timeout=300)
-        for path in (STATE, "/var/lib/tavrik-server", SETTINGS,
+        for path in (STATE, "/var/lib/tavrik-server", SETTINGS, f"/etc/systemd/system/{UNIT}.service",
                      "/var/lib/systemd/deb-systemd-helper-enabled/tavrik-server.service.dsh-also"):
             check(box.run(["test", "-e", path], check=False).returncode != 0,
                   f"{path} is left after the purge")
+
+    def starts_installed_under(prefix, link):
+        box.shell(f"cp -a {STAGED[prefix]}/. /")
+        if link:
+            admin.systemctl("link", f"{prefix}/lib/systemd/system/{UNIT}.service")
+        admin.systemctl("daemon-reload")
+        files = admin.show("EnvironmentFiles")
+        check(files.startswith(f"{prefix}/etc/default/tavrik-server "), f"reads {files!r}")
+        admin.systemctl("start", UNIT)
+        program = box.run(["readlink", f"/proc/{admin.main_pid()}/exe"]).stdout.strip()
+        check(program == f"{prefix}/bin/tavrik-server", f"the service runs {program!r}")
+        status_text = admin.show("StatusText")
+        check(status_text.startswith("Listening on UDP port 5000"), f"status text {status_text!r}")
+        admin.systemctl("stop", UNIT)
+
+    def usr_local_install_starts():
+        # Its unit comes before the package's in systemd's search path; the package is gone.
+        starts_installed_under("/usr/local", link=False)
+
+    def home_install_starts():
+        # Linked by hand; the sandbox hides the home folders but for the program.
+        starts_installed_under("/root/.local", link=True)
 
     return [install_leaves_the_unit_disabled, start_is_ready_and_a_client_chats,
             bad_setting_fails_the_start_without_restarts, handle_with_a_slash_fails_the_start,
@@ -259,7 +335,8 @@ def steps(admin):
             admit_with_umask_027_while_running, unreadable_admission_file_is_refused_and_reported,
             upgrade_restarts_the_running_service_on_the_new_program,
             reboot_keeps_the_counter_and_the_list,
-            remove_stops_the_service_and_leaves_no_dangling_link, purge_removes_the_state]
+            remove_stops_the_service_and_masks_it, install_after_remove_comes_back_as_it_was,
+            purge_removes_the_state, usr_local_install_starts, home_install_starts]
 
 
 def run_steps(admin):
@@ -307,6 +384,8 @@ def main():
         subprocess.run(["cp", "-a", root, copy], check=True)
         for package, into in zip(packages, (PACKAGE, CLIENT_PACKAGE)):
             shutil.copy(package, os.path.join(copy, into.lstrip("/")))
+        for prefix, staged in STAGED.items():
+            stage_install(prefix, os.path.join(copy, staged.lstrip("/")))
         box = container.Container(copy, os.path.join(work, "nspawn.log"))
         try:
             box.boot()

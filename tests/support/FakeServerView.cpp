@@ -3,7 +3,14 @@
 #include <QStringList>
 
 void FakeServerView::showInformation(const QString& text, const QString& title) {
-    const Box box{text, title, false};
+    open({text, title});
+}
+
+void FakeServerView::showWarning(const QString& text, const QString& title) {
+    open({text, title, false, false, true});
+}
+
+void FakeServerView::open(const Box& box) {
     boxes.push_back(box);
     if (onBox) {
         onBox(box);
@@ -11,11 +18,7 @@ void FakeServerView::showInformation(const QString& text, const QString& title) 
 }
 
 bool FakeServerView::askYesNo(const QString& text, const QString& title) {
-    const Box box{text, title, true};
-    boxes.push_back(box);
-    if (onBox) {
-        onBox(box);
-    }
+    open({text, title, true});
     return answerYes;
 }
 

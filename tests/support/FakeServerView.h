@@ -17,6 +17,7 @@ public:
         QString title;
         bool question = false;
         bool notice = false;
+        bool warning = false;
     };
 
     QString handleText() const override { return handle; }
@@ -35,6 +36,7 @@ public:
     void focusMessage() override { ++focusMessageCount; }
     void bringForward() override { ++bringForwardCount; }
     void showInformation(const QString& text, const QString& title) override;
+    void showWarning(const QString& text, const QString& title) override;
     void showNotice(const QString& text, const QString& title) override {
         boxes.push_back({text, title, false, true});
     }
@@ -60,4 +62,8 @@ public:
     std::function<void(const Box&)> onBox;
     // Runs after each transcript text, in the middle of the handling that appended it.
     std::function<void()> onTranscript;
+
+private:
+    // Records a box that waits for its answer, and lets the test act while it is open.
+    void open(const Box& box);
 };

@@ -72,6 +72,46 @@ TEST(Cp932, TellsTheCharactersItCanNotHold) {
     EXPECT_EQ(Cp932::unencodable(QString(QChar(0xD800))), QString(QChar(0xD800)));
 }
 
+// What a person is told: each character with its code, so that one that does not show (a zero
+// width joiner, a lone surrogate) is named too.
+TEST(Cp932, NamesTheCharactersItCanNotHoldWithTheirCodes) {
+    EXPECT_EQ(Cp932::nameUnencodable(QString::fromUtf8("a€b😀€")),
+              QString::fromUtf8("€ (U+20AC), 😀 (U+1F600)"));
+    EXPECT_EQ(Cp932::nameUnencodable(QString::fromUtf8("x‍y")), QStringLiteral("‍ (U+200D)"));
+    EXPECT_EQ(Cp932::nameUnencodable(QString(QChar(0xDC00))), QStringLiteral("(U+DC00)"));
+    EXPECT_EQ(Cp932::nameUnencodable(QString::fromUtf8("こんにちは")), QString());
+    EXPECT_EQ(Cp932::lineRefusal(QString::fromUtf8("こんにちは")), QString());
+    EXPECT_TRUE(Cp932::lineRefusal(QString::fromUtf8("5€")).contains(QStringLiteral("(U+20AC)")));
+}
+
+// Where the code page's table maps a character to another one, the text that arrives is not
+// the one typed: a sender is shown what arrives.
+struct Carried {
+    const char* name;
+    QString typed;
+    QString arrives;
+};
+
+class Cp932Carried : public testing::TestWithParam<Carried> {};
+
+TEST_P(Cp932Carried, IsTheTextDecodedBackFromItsBytes) {
+    EXPECT_EQ(Cp932::carried(GetParam().typed), GetParam().arrives);
+    EXPECT_EQ(Cp932::encode(Cp932::carried(GetParam().typed)), Cp932::encode(GetParam().typed))
+        << "the same bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Cp932Carried,
+    testing::Values(Carried{"Ascii", QStringLiteral("hello ~\\"), QStringLiteral("hello ~\\")},
+                    Carried{"Japanese", QString::fromUtf8("こんにちは表ｶﾅ"),
+                            QString::fromUtf8("こんにちは表ｶﾅ")},
+                    Carried{"WaveDash", QString::fromUtf8("〜"), QString::fromUtf8("～")},
+                    Carried{"EmDash", QString::fromUtf8("—"), QString::fromUtf8("―")},
+                    Carried{"Yen", QString::fromUtf8("¥100"), QStringLiteral("\\100")},
+                    Carried{"DoubleVerticalLineAndMinus", QString::fromUtf8("‖−"),
+                            QString::fromUtf8("∥－")}),
+    RowName());
+
 TEST(Cp932, LeadBytesAreTheTwoByteRanges) {
     EXPECT_FALSE(Cp932::isLeadByte(0x7E));
     EXPECT_TRUE(Cp932::isLeadByte(0x81));

@@ -402,6 +402,41 @@ TEST_F(MainWindowTest, AHandleWithASlashIsRefusedInABoxAndLeavesTheControlsAsBef
     EXPECT_EQ(window->windowTitle(), kCaption);
 }
 
+// A line the code page can not carry goes to nobody: a warning box names the characters,
+// Escape closes it, and the line waits in the box to be mended. The next line goes, and its
+// echo shows what the member read.
+TEST_F(MainWindowTest, SendStringRefusesWhatTheCodePageCanNotCarryAndKeepsIt) {
+    UdpClient ann;
+    start();
+    roster().add(ann.entry(QStringLiteral("Ann")));
+    clickLine(1);
+    control<QLineEdit>("Strings")->setText(QString::fromUtf8("5€ 😀"));
+    bool closedByEscape = false;
+    boxes.whileOpen = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedByEscape = !box->isVisible();
+    };
+    QTest::keyClick(control("Strings"), Qt::Key_Return);
+
+    ASSERT_EQ(boxes.boxes.size(), 2u);
+    EXPECT_EQ(boxes.boxes[1].title, QStringLiteral("Send String"));
+    EXPECT_EQ(boxes.boxes[1].icon, QMessageBox::Warning);
+    EXPECT_TRUE(boxes.boxes[1].text.contains(QString::fromUtf8("€ (U+20AC), 😀 (U+1F600)")))
+        << boxes.boxes[1].text.toStdString();
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(control<QLineEdit>("Strings")->text(), QString::fromUtf8("5€ 😀"));
+    EXPECT_EQ(transcript()->toPlainText(), QString());
+
+    boxes.whileOpen = nullptr;
+    control<QLineEdit>("Strings")->setText(QString::fromUtf8("〜5時"));
+    QTest::keyClick(control("Strings"), Qt::Key_Return);
+    ASSERT_TRUE(ann.waitFor(1));
+    EXPECT_EQ(ann.received(), QStringList{QString::fromUtf8("From Bob >> ～5時")})
+        << "the refused line never went out";
+    EXPECT_EQ(transcript()->toPlainText(), QString::fromUtf8("To Ann> ～5時\n"));
+}
+
 struct TabRow {
     const char* name;
     bool started;
