@@ -76,7 +76,7 @@ class InputMethodDesktop(Desktop):
         self.env.update(DBUS_SESSION_BUS_ADDRESS=os.environ["DBUS_SESSION_BUS_ADDRESS"],
                         XDG_CONFIG_HOME=os.path.join(log_dir, ".config"), QT_IM_MODULE="fcitx",
                         XMODIFIERS="@im=fcitx", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-        self.contexts = ""
+        self.debug_info = ""
 
     def open(self):
         super().open()
@@ -107,41 +107,35 @@ class InputMethodDesktop(Desktop):
         with open(os.path.join(self.log_dir, f"{name}.log"), errors="replace") as log:
             return " / ".join(log.read().splitlines()[-3:])
 
-    # The input method, as fcitx5 tells it. Each window of a Qt program has an input context of
-    # its own, focused in fcitx5 only once the program has told it; keys typed before that pass
-    # the input method by, and a program that tells it late takes the focus from the one that
-    # told it first. So each step waits until fcitx5 has the box it types into.
+    # The input method, as fcitx5 tells it. Each window of a Qt program gets an input context of
+    # its own when it first has the focus; keys typed before the program has it pass the input
+    # method by. Once it has it, every key the program hands to fcitx5 focuses it first, so
+    # fcitx5's own focus (which a program's late notice or the context's move into the display's
+    # focus group may take away meanwhile) is no condition to wait for.
 
-    def focused_context(self, program):
-        """The id of the focused input context, where it belongs to `program` and a box that
-        takes text has the focus in its window; else None."""
-        self.contexts = self.run(*CONTROLLER, "DebugInfo")
-        focused = re.findall(r"IC \[(\w+)\] program:(\S*) frontend:\S+ cap:(\w+) focus:1",
-                             self.contexts)
-        if len(focused) != 1 or focused[0][1] != program:
-            return None
-        context, _, capabilities = focused[0]
-        return None if int(capabilities, 16) & CAPABILITY_DISABLE else context
+    def contexts(self, program):
+        """The input contexts of `program` as (id, capabilities, in the display's focus group)."""
+        self.debug_info = self.run(*CONTROLLER, "DebugInfo")
+        grouped, _, ungrouped = self.debug_info.partition("Input Context without group")
+        pattern = r"IC \[(\w+)\] program:(\S*) frontend:\S+ cap:(\w+)"
+        return [(context, int(capabilities, 16), part is grouped)
+                for part in (grouped, ungrouped)
+                for context, name, capabilities in re.findall(pattern, part) if name == program]
 
     def typing_context(self, program, others=()):
-        """The input context of the window just activated, none of `others` (those of the
-        program's other windows), once fcitx5 has its box."""
-        def new():
-            context = self.focused_context(program)
-            return context if context not in others else None
-        return self.wait_for_context(f"the input context of {program}'s window", new)
-
-    def back_to(self, window, program, context):
-        """Activates `window`, whose input context is `context`, and waits until fcitx5 has it."""
-        self.activate(window)
-        self.wait_for_context(f"{program}'s window back in fcitx5",
-                              lambda: self.focused_context(program) == context)
-
-    def wait_for_context(self, what, condition):
+        """The input context of the window just activated (none of `others`, those of the
+        program's other windows), once it is ready to type into: the program has it (it has given
+        its capabilities), a box that takes text has the focus (not disabled), and fcitx5 has put
+        it into the display's focus group."""
+        def ready():
+            found = [context for context, capabilities, grouped in self.contexts(program)
+                     if context not in others and grouped and capabilities
+                     and not capabilities & CAPABILITY_DISABLE]
+            return found[0] if len(found) == 1 else None
         try:
-            return wait_for(what, condition)
+            return wait_for(f"the input context of {program}'s window", ready)
         except Failure as failure:
-            raise Failure(f"{failure}; fcitx5 has {self.contexts}")
+            raise Failure(f"{failure}; fcitx5 has {self.debug_info}")
 
     def switch_input_method(self, state):
         """Ctrl+Space, as the operator toggles the input method; waits until fcitx5 has it."""
@@ -174,7 +168,7 @@ class InputMethodDesktop(Desktop):
 
 class Operators:
     """The server in its window as Bob, Cy a raw socket on 127.0.0.3, Ann the desktop client on
-    127.0.0.2; the input context of each window typed into."""
+    127.0.0.2."""
 
     def __init__(self, binary, work_dir, desktop):
         self.work_dir = work_dir
@@ -183,14 +177,13 @@ class Operators:
             entries.write(self.admitted)
         self.server = desktop.start("tavrik-server", [binary], cwd=work_dir)
         self.window = start_server(desktop, desktop.tray_icon())
-        self.server_context = desktop.typing_context("tavrik-server")
+        desktop.typing_context("tavrik-server")
         # The second choice of the "Inform" page: an arrival would otherwise bring the server's
         # window forward, and the keys typed into the client's window would follow it.
         settings = desktop.open_settings(self.window)
         desktop.activate(settings)
         desktop.key("Tab", "Down")
         close(desktop, settings)
-        self.to_server()
         self.cy = Client("Cy", "127.0.0.3")
         self.cy.send("StartByte" + self.cy.entry)
         expect("the server's greeting", self.next_at_cy("the server's greeting"),
@@ -198,8 +191,7 @@ class Operators:
 
         # Ann joins from the client's dialog, the input method off.
         desktop.start("tavrik-chat", [os.path.join(HERE, "tavrik-chat")])
-        dialog = wait_for("the join dialog", lambda: titled(desktop, DIALOG))
-        desktop.activate(dialog)
+        desktop.activate(wait_for("the join dialog", lambda: titled(desktop, DIALOG)))
         dialog_context = desktop.typing_context("tavrik-chat")
         desktop.type("127.0.0.1")
         desktop.key("Tab", "Tab")
@@ -212,20 +204,19 @@ class Operators:
             raise Failure(f"Cy heard {arrival!r} instead of Ann's arrival")
         self.chat_window = wait_for("the client's window", lambda: titled(desktop, CHAT_WINDOW))
         desktop.activate(self.chat_window)
-        self.chat_context = desktop.typing_context("tavrik-chat", (dialog_context,))
+        desktop.typing_context("tavrik-chat", (dialog_context,))
 
         # Cy's row selected (under the server's own), back in "Send String".
         self.to_server()
         desktop.key("Tab", "Tab", "Tab", "Down", "space", "Tab")
-        self.to_server()
 
     admitted = admission_record("127.0.0.2") + admission_record("127.0.0.3", 2)
 
     def to_server(self):
-        self.desktop.back_to(self.window, "tavrik-server", self.server_context)
+        self.desktop.activate(self.window)
 
     def to_client(self):
-        self.desktop.back_to(self.chat_window, "tavrik-chat", self.chat_context)
+        self.desktop.activate(self.chat_window)
 
     def next_at_cy(self, what):
         """The datagram that comes to Cy after those it has."""
@@ -302,10 +293,11 @@ def database_box(operators):
     """The address typed with the input method on (１２７．０．０．９, committed in two) on the
     "DataBase" page: the ASCII record."""
     desktop = operators.desktop
+    before = [context for context, _, _ in desktop.contexts("tavrik-server")]
     settings = desktop.open_settings(operators.window)
     desktop.activate(settings)
     desktop.key("Right", "Tab")
-    desktop.typing_context("tavrik-server", (operators.server_context,))
+    desktop.typing_context("tavrik-server", before)
     desktop.switch_input_method(IM_ON)
     desktop.compose("127.", "0.0.9")
     desktop.key("Return")
