@@ -25,14 +25,14 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from desktop_session import (SERVER_ENTRY, SKIP, Client, Desktop,  # noqa: E402
-                             Failure, Skipped, admission_record, expect, expect_end, inside, start_server,
+from desktop_session import (SERVER_ENTRY, SKIP, Client, Desktop, Failure,  # noqa: E402
+                             Skipped, admission_record, expect, expect_end, inside, start_server,
                              wait_for)
 from wayland_session import outside  # noqa: E402
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop", "xdpyinfo",
-         "fcitx5", "fcitx5-remote", "busctl", "dunst", "dunstctl", "dbus-run-session", "/usr/lib/mozc/mozc_server",
-         "/usr/libexec/at-spi-bus-launcher")
+         "dbus-run-session", "busctl", "dunst", "/usr/libexec/at-spi-bus-launcher", "fcitx5",
+         "fcitx5-remote", "/usr/lib/mozc/mozc_server")
 QT_FRONT_END = "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so"
 # The keyboard layout first (the input method off in every new window), mozc second.
 PROFILE = """[Groups/0]
@@ -109,9 +109,9 @@ class InputMethodDesktop(Desktop):
 
     # The input method, as fcitx5 tells it. Each window of a Qt program gets an input context of
     # its own when it first has the focus; keys typed before the program has it pass the input
-    # method by. Once it has it, every key the program hands to fcitx5 focuses it first, so
-    # fcitx5's own focus (which a program's late notice or the context's move into the display's
-    # focus group may take away meanwhile) is no condition to wait for.
+    # method by. Once it has it, every key the program hands to fcitx5 focuses it first. fcitx5's
+    # own focus is no condition to wait for: with notices of two programs crossing, it was seen
+    # on no context at all while a window of one had the focus, until the next key.
 
     def contexts(self, program):
         """The input contexts of `program` as (id, capabilities, in the display's focus group)."""
