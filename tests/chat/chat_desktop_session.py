@@ -147,12 +147,7 @@ def session(binary, work_dir, desktop):
         program = desktop.start("tavrik-chat", [os.environ["TAVRIK_CHAT"]])
         dialog = chat.window(DIALOG)
         desktop.activate(dialog)
-        desktop.type("127.0.0.1")
-        desktop.key("Tab", "Tab")
-        desktop.type("Ann")
-        desktop.key("Tab", "ctrl+a")
-        desktop.type("127.0.0.2")
-        desktop.key("Return")
+        fill_join_dialog(desktop, "Ann", "127.0.0.2")
         chat.says("the refusal", "this address is not on the server's admission list (127.0.0.2)")
 
         # Admitted, "Try again" (it has the focus) joins.
@@ -283,6 +278,17 @@ def received_chat(sock):
         text = sock.recv(2048).decode("cp932")
         if not text.startswith(("Server", "Up", "Kill")):
             return text
+
+
+def fill_join_dialog(desktop, handle, address):
+    """Types the server's address, `handle` and the own `address` into the join dialog, from its
+    first box on, and joins."""
+    desktop.type("127.0.0.1")
+    desktop.key("Tab", "Tab")
+    desktop.type(handle)
+    desktop.key("Tab", "ctrl+a")
+    desktop.type(address)
+    desktop.key("Return")
 
 
 def menu_item(desktop, icon, key):

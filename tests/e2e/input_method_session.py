@@ -23,11 +23,13 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
+for folder in (".", "../chat", "../client"):
+    sys.path.insert(0, os.path.join(HERE, folder))
 
 from desktop_session import (SERVER_ENTRY, SKIP, Client, Desktop, Failure,  # noqa: E402
                              Skipped, admission_record, expect, expect_end, inside, start_server,
                              wait_for)
+from chat_desktop_session import fill_join_dialog  # noqa: E402
 from wayland_session import outside  # noqa: E402
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop", "xdpyinfo",
@@ -193,12 +195,7 @@ class Operators:
         desktop.start("tavrik-chat", [os.path.join(HERE, "tavrik-chat")])
         desktop.activate(wait_for("the join dialog", lambda: titled(desktop, DIALOG)))
         dialog_context = desktop.typing_context("tavrik-chat")
-        desktop.type("127.0.0.1")
-        desktop.key("Tab", "Tab")
-        desktop.type("Ann")
-        desktop.key("Tab", "ctrl+a")
-        desktop.type("127.0.0.2")
-        desktop.key("Return")
+        fill_join_dialog(desktop, "Ann", "127.0.0.2")
         arrival = self.next_at_cy("Ann's arrival")
         if not arrival.startswith(b"UpAnn/127.0.0.2/"):
             raise Failure(f"Cy heard {arrival!r} instead of Ann's arrival")
@@ -360,7 +357,10 @@ def main(argv):
         print("Skipped: fcitx5's front end for Qt 6 is not installed (scripts/setup installs "
               "fcitx5-frontend-qt6).")
         return SKIP
-    extra = [os.path.join(HERE, "..", "chat", "atspi_dump.py"), os.environ["TAVRIK_CHAT"]]
+    extra = [os.path.join(HERE, "..", "chat", name) for name in ("atspi_dump.py",
+                                                                  "chat_desktop_session.py")]
+    extra += [os.path.join(HERE, "..", "client", "desktop_client_session.py"),
+              os.environ["TAVRIK_CHAT"]]
     return outside(__file__, os.path.abspath(argv[1]), None, extra, TOOLS)
 
 
