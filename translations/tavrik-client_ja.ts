@@ -2,6 +2,124 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
+    <name>BurstSender</name>
+    <message>
+        <source>the datagram was cut</source>
+        <translation>データグラムが途中で切れました</translation>
+    </message>
+</context>
+<context>
+    <name>ChatClient</name>
+    <message>
+        <source>%1 is here .</source>
+        <translation>%1 さんが参加しました。</translation>
+    </message>
+    <message>
+        <source>The member list is full (%1 entries): %2 is not listed .</source>
+        <translation>メンバー一覧がいっぱいです（%1 件）。%2 さんは一覧に載りません。</translation>
+    </message>
+    <message>
+        <source>%1 has left .</source>
+        <translation>%1 さんが退出しました。</translation>
+    </message>
+    <message>
+        <source>Joining %1:%2 as %3 .</source>
+        <translation>%1:%2 に %3 として参加しています。</translation>
+    </message>
+    <message>
+        <source>Joined the server %1 . Type a line to send it; /help lists the commands .</source>
+        <translation>サーバー %1 に参加しました。行を入力すると送信します。/help でコマンドの一覧を表示します。</translation>
+    </message>
+    <message>
+        <source>Left .</source>
+        <translation>退出しました。</translation>
+    </message>
+    <message>
+        <source>The server %1 has ended .</source>
+        <translation>サーバー %1 が終了しました。</translation>
+    </message>
+    <message>
+        <source>the server refused to let you in: </source>
+        <translation>サーバーに参加を断られました: </translation>
+    </message>
+    <message>
+        <source>you joined from the address %1, and the server lets in only the addresses on its admission list; --address A chooses another (on the server&apos;s own machine, a 127.0.0.x address that the list holds)</source>
+        <translation>アドレス %1 から参加しようとしましたが、サーバーは接続許可リストにあるアドレスしか受け付けません。--address A で別のアドレスを選べます（サーバーと同じマシンでは、リストにある 127.0.0.x のアドレス）</translation>
+    </message>
+    <message>
+        <source>no answer from the server at %1:%2 within %3 seconds</source>
+        <translation>%1:%2 のサーバーから %3 秒以内に応答がありません</translation>
+    </message>
+    <message>
+        <source>can not open port %1 on %2: %3</source>
+        <translation>%2 のポート %1 を開けません: %3</translation>
+    </message>
+    <message>
+        <source>can not send to %1:%2: %3</source>
+        <translation>%1:%2 に送信できません: %3</translation>
+    </message>
+    <message>
+        <source>can not tell the server that you leave: </source>
+        <translation>退出をサーバーに伝えられません: </translation>
+    </message>
+    <message>
+        <source>The server has not answered yet: &quot;%1&quot; is dropped .</source>
+        <translation>サーバーがまだ応答していないため、「%1」は破棄しました。</translation>
+    </message>
+    <message>
+        <source>Unknown command %1 ; /help lists the commands .</source>
+        <translation>不明なコマンドです: %1 。/help でコマンドの一覧を表示します。</translation>
+    </message>
+    <message>
+        <source>The line is cut to %1 characters .</source>
+        <translation>行を %1 文字に切り詰めました。</translation>
+    </message>
+    <message>
+        <source>Not sent to %1: %2</source>
+        <translation>%1 さんに送れませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Nobody is selected: /list shows the members, /select N selects .</source>
+        <translation>誰も選ばれていません。/list でメンバーを表示し、/select N で選びます。</translation>
+    </message>
+    <message>
+        <source>The list is empty: the server has not answered yet .</source>
+        <translation>一覧は空です。サーバーがまだ応答していません。</translation>
+    </message>
+    <message>
+        <source>  (the server)</source>
+        <translation>  （サーバー）</translation>
+    </message>
+    <message>
+        <source>Give the numbers that /list shows, for example %1 1 2 .</source>
+        <translation>/list で表示される番号を指定してください（例: %1 1 2）。</translation>
+    </message>
+    <message>
+        <source>No such number in %1 ; /list shows the members .</source>
+        <translation>%1 にない番号です。/list でメンバーを表示します。</translation>
+    </message>
+    <message>
+        <source>TEXT           send TEXT to the selected entries (//TEXT sends /TEXT)</source>
+        <translation>TEXT           選んだ相手に TEXT を送ります（//TEXT で /TEXT を送ります）</translation>
+    </message>
+    <message>
+        <source>/list          the server (0) and the members; * marks the selected</source>
+        <translation>/list          サーバー（0）とメンバー。* は選ばれている相手</translation>
+    </message>
+    <message>
+        <source>/select N ...  select entries;  /unselect N ... the other way round</source>
+        <translation>/select N ...  相手を選びます。/unselect N ... は選択を外します</translation>
+    </message>
+    <message>
+        <source>/quit          leave (so do Ctrl+D, Ctrl+C, kill and a closed terminal)</source>
+        <translation>/quit          退出します（Ctrl+D、Ctrl+C、kill、端末を閉じても同じ）</translation>
+    </message>
+    <message>
+        <source>/help          this list</source>
+        <translation>/help          この一覧</translation>
+    </message>
+</context>
+<context>
     <name>ChatHistory</name>
     <message>
         <source>it is larger than any history this program writes</source>
@@ -39,7 +157,7 @@
     <name>ChatProgram</name>
     <message>
         <source>Tavrik Chat</source>
-        <translation>Tavrik Chat</translation>
+        <translation>Tavrik チャット</translation>
     </message>
     <message>
         <source>The member list is full (%1 entries): %2 is not listed .</source>
@@ -77,10 +195,17 @@
     </message>
 </context>
 <context>
+    <name>ChatSession</name>
+    <message>
+        <source>%1 datagrams were dropped: they came faster than they could be shown .</source>
+        <translation>表示が追いつかないため、データグラム %1 個を破棄しました。</translation>
+    </message>
+</context>
+<context>
     <name>ChatTray</name>
     <message>
         <source>Tavrik Chat</source>
-        <translation>Tavrik Chat</translation>
+        <translation>Tavrik チャット</translation>
     </message>
     <message>
         <source>&amp;Show</source>
@@ -100,11 +225,11 @@
     </message>
     <message>
         <source>Tavrik Chat: 1 unread line</source>
-        <translation>Tavrik Chat: 未読 1 行</translation>
+        <translation>Tavrik チャット: 未読 1 行</translation>
     </message>
     <message>
         <source>Tavrik Chat: %1 unread lines</source>
-        <translation>Tavrik Chat: 未読 %1 行</translation>
+        <translation>Tavrik チャット: 未読 %1 行</translation>
     </message>
     <message>
         <source>&amp;Leave</source>
@@ -119,7 +244,7 @@
     </message>
     <message>
         <source>Tavrik Chat</source>
-        <translation>Tavrik Chat</translation>
+        <translation>Tavrik チャット</translation>
     </message>
     <message>
         <source>Session status</source>
@@ -226,6 +351,21 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
     <message>
         <source>Code page 932, in which chat goes out, lacks %1 : the line is not sent .</source>
         <translation>チャットが使う文字コード（コードページ 932）には %1 がありません。この行は送信しません。</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolder</name>
+    <message>
+        <source>cannot enter %1: %2</source>
+        <translation>%1 に移動できません: %2</translation>
+    </message>
+    <message>
+        <source>no data folder %1</source>
+        <translation>データフォルダー %1 がありません</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 を作成できません: %2</translation>
     </message>
 </context>
 <context>
@@ -475,6 +615,21 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
     </message>
 </context>
 <context>
+    <name>RegularFile</name>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>シンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it is a FIFO, not a file</source>
+        <translation>ファイルではなく FIFO です</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
     <name>TranscriptView</name>
     <message>
         <source>Transcript</source>
@@ -513,6 +668,29 @@ Exit status: %1 left (/quit, end of input, INT, TERM, HUP) or the server ended;
     </message>
 </context>
 <context>
+    <name>UdpEndpoint</name>
+    <message>
+        <source>the server is already bound to a port</source>
+        <translation>サーバーはすでにポートに割り当て済みです</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port number from 0 to 65535</source>
+        <translation>「%1」は 0～65535 のポート番号ではありません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a dotted IPv4 address</source>
+        <translation>「%1」はドット区切りの IPv4 アドレスではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a port number from 1 to 65535</source>
+        <translation>%1 は 1～65535 のポート番号ではありません</translation>
+    </message>
+    <message>
+        <source>the datagram was cut</source>
+        <translation>データグラムが途中で切れました</translation>
+    </message>
+</context>
+<context>
     <name>main</name>
     <message>
         <source>tavrik-client: %1
@@ -545,6 +723,10 @@ tavrik-chat --help を参照してください。
     <message>
         <source>Show</source>
         <translation>表示</translation>
+    </message>
+    <message>
+        <source>Tavrik Chat</source>
+        <translation>Tavrik チャット</translation>
     </message>
     <message>
         <source>tavrik-chat: no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set);

@@ -4,6 +4,24 @@
 <context>
     <name>AdmissionEditor</name>
     <message>
+        <source>Read</source>
+        <translation>読み込み</translation>
+    </message>
+    <message>
+        <source>Lock</source>
+        <translation>ロック</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>書き込み</translation>
+    </message>
+    <message>
+        <source>Can Not %1 %2 .<byte value="xd"/>
+%3</source>
+        <translation>%2 の%1ができません。<byte value="xd"/>
+%3</translation>
+    </message>
+    <message>
         <source>&quot;%1&quot; Is Not A Dotted IPv4 Address Such As 192.168.0.7 .<byte value="xd"/>
 Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
         <translation>「%1」は 192.168.0.7 のようなドット区切りの IPv4 アドレスではありません。<byte value="xd"/>
@@ -11,10 +29,194 @@ Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
     </message>
 </context>
 <context>
+    <name>AdmissionFile</name>
+    <message>
+        <source>record position %1 is outside 1 to %2</source>
+        <translation>レコード位置 %1 が 1～%2 の範囲外です</translation>
+    </message>
+</context>
+<context>
+    <name>AdmissionLock</name>
+    <message>
+        <source>another program has held it locked for %1 seconds</source>
+        <translation>別のプログラムが %1 秒間ロックしたままです</translation>
+    </message>
+</context>
+<context>
+    <name>BurstSender</name>
+    <message>
+        <source>the datagram was cut</source>
+        <translation>データグラムが途中で切れました</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleAdmissionCommands</name>
+    <message>
+        <source>Can not read %1 : %2</source>
+        <translation>%1 を読み込めません: %2</translation>
+    </message>
+    <message>
+        <source>The admission list is empty .</source>
+        <translation>接続許可リストは空です。</translation>
+    </message>
+    <message>
+        <source>%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 enters it all the same .</source>
+        <translation>%1 は 192.168.0.7 のようなドット区切りの IPv4 アドレスではありません。/entry! %1 ならそのまま登録します。</translation>
+    </message>
+    <message>
+        <source>Entered %1 .</source>
+        <translation>%1 を登録しました。</translation>
+    </message>
+    <message>
+        <source>Deleted %1 .</source>
+        <translation>%1 を削除しました。</translation>
+    </message>
+    <message>
+        <source>%1 is not listed .</source>
+        <translation>%1 はリストにありません。</translation>
+    </message>
+    <message>
+        <source>%1 is listed already .</source>
+        <translation>%1 はすでにリストにあります。</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleCommands</name>
+    <message>
+        <source>The server runs on .</source>
+        <translation>サーバーは動作を続けます。</translation>
+    </message>
+    <message>
+        <source>Unknown command %1 ; /help lists the commands .</source>
+        <translation>不明なコマンドです: %1 。/help でコマンドの一覧を表示します。</translation>
+    </message>
+    <message>
+        <source>Nobody is selected: /list shows the roster, /select N selects .</source>
+        <translation>誰も選ばれていません。/list で参加者一覧を表示し、/select N で選びます。</translation>
+    </message>
+    <message>
+        <source>The roster is empty .</source>
+        <translation>参加者一覧は空です。</translation>
+    </message>
+    <message>
+        <source>Give the numbers that /list shows, for example %1 1 2 .</source>
+        <translation>/list で表示される番号を指定してください（例: %1 1 2）。</translation>
+    </message>
+    <message>
+        <source>No roster entry %1 ; /list shows the roster .</source>
+        <translation>参加者一覧に %1 はありません。/list で参加者一覧を表示します。</translation>
+    </message>
+    <message>
+        <source>Give the address, for example %1 192.168.0.7 .</source>
+        <translation>アドレスを指定してください（例: %1 192.168.0.7）。</translation>
+    </message>
+    <message>
+        <source>the address</source>
+        <translation>アドレス</translation>
+    </message>
+    <message>
+        <source>The inform mode is 1 or 2 .</source>
+        <translation>通知モードは 1 か 2 です。</translation>
+    </message>
+    <message>
+        <source>Inform mode %1 .</source>
+        <translation>通知モードは %1 です。</translation>
+    </message>
+    <message>
+        <source>TEXT              send TEXT to the selected members (//TEXT sends /TEXT)
+/list             the roster, with numbers; * marks the selected members
+/select N ...     select roster entries;  /unselect N ... the other way round
+/entries          the admission list, with record numbers
+/entry ADDRESS    enter a dotted IPv4 ADDRESS into the admission list
+/entry! TEXT      enter TEXT even though it is no such address
+/delete ADDRESS   delete ADDRESS from the admission list
+/inform 1|2       1: every datagram brings the window forward; 2: it does not
+/end              the tray&apos;s End: asks first when members are present
+/quit             close the window: every member is told, the server ends
+                  (also at the end of the input, Ctrl+D, or Ctrl+C)
+/help             this list</source>
+        <translation>TEXT              選んだメンバーに TEXT を送ります（//TEXT で /TEXT を送ります）
+/list             番号付きの参加者一覧。* は選ばれているメンバー
+/select N ...     参加者を選びます。/unselect N ... は選択を外します
+/entries          レコード番号付きの接続許可リスト
+/entry ADDRESS    ドット区切りの IPv4 アドレス ADDRESS を接続許可リストに登録します
+/entry! TEXT      アドレスでなくても TEXT をそのまま登録します
+/delete ADDRESS   ADDRESS を接続許可リストから削除します
+/inform 1|2       1: データグラムが届くたびにウィンドウを前面に出します。2: 出しません
+/end              トレイの End と同じ。メンバーがいれば先に確認します
+/quit             ウィンドウを閉じるのと同じ。全メンバーに知らせてサーバーを終了します
+                  （入力の終わり、Ctrl+D、Ctrl+C でも同じ）
+/help             この一覧</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleLineWriter</name>
+    <message>
+        <source>%1 takes %2 characters: %3</source>
+        <translation>%1 は %2 文字までです: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleOutput</name>
+    <message numerus="yes">
+        <source>%n lines of output were dropped: the terminal or pipe took no more .</source>
+        <translation>
+            <numerusform>端末またはパイプが受け付けなくなったため、出力 %n 行を破棄しました。</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleStartQuestions</name>
+    <message>
+        <source>Plain text goes to the selected members; /help lists the commands .</source>
+        <translation>普通に入力した文は選んだメンバーに送られます。/help でコマンドの一覧を表示します。</translation>
+    </message>
+</context>
+<context>
+    <name>ConsoleYesNoQuestion</name>
+    <message>
+        <source>Answer y or n .</source>
+        <translation>y か n で答えてください。</translation>
+    </message>
+</context>
+<context>
     <name>Cp932</name>
     <message>
         <source>Code page 932, in which chat goes out, lacks %1 : the line is not sent .</source>
         <translation>チャットが使う文字コード（コードページ 932）には %1 がありません。この行は送信しません。</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolder</name>
+    <message>
+        <source>cannot enter %1: %2</source>
+        <translation>%1 に移動できません: %2</translation>
+    </message>
+    <message>
+        <source>no data folder %1</source>
+        <translation>データフォルダー %1 がありません</translation>
+    </message>
+    <message>
+        <source>cannot create %1: %2</source>
+        <translation>%1 を作成できません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EntrySender</name>
+    <message>
+        <source>&quot;%1&quot; is not an entry of the form handle/address/port</source>
+        <translation>「%1」はハンドル名/アドレス/ポートの形のエントリーではありません</translation>
+    </message>
+</context>
+<context>
+    <name>Form1Controls</name>
+    <message>
+        <source>Transcript</source>
+        <translation>会話</translation>
+    </message>
+    <message>
+        <source>Roster</source>
+        <translation>参加者一覧</translation>
     </message>
 </context>
 <context>
@@ -41,7 +243,109 @@ Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
     </message>
 </context>
 <context>
+    <name>NoticeBoxes</name>
+    <message>
+        <source>And 1 More Time Since This Box Opened .</source>
+        <translation>このボックスが開いてから、さらに 1 回発生しました。</translation>
+    </message>
+    <message>
+        <source>And %1 More Times Since This Box Opened .</source>
+        <translation>このボックスが開いてから、さらに %1 回発生しました。</translation>
+    </message>
+</context>
+<context>
+    <name>OutgoingChat</name>
+    <message>
+        <source>This Message Was Not Sent To :</source>
+        <translation>このメッセージは次の相手に送られませんでした:</translation>
+    </message>
+    <message>
+        <source>  (Not A Handle/Address/Port Entry .)</source>
+        <translation>  （ハンドル名/アドレス/ポートの形のエントリーではありません）</translation>
+    </message>
+</context>
+<context>
+    <name>RegularFile</name>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>シンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>it is a FIFO, not a file</source>
+        <translation>ファイルではなく FIFO です</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>通常のファイルではありません</translation>
+    </message>
+</context>
+<context>
+    <name>RunLog</name>
+    <message>
+        <source>another program holds its lock</source>
+        <translation>別のプログラムがロックしています</translation>
+    </message>
+    <message>
+        <source>every run number already has its log file</source>
+        <translation>すべての実行番号にログファイルがすでにあります</translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be written: %2.</source>
+        <translation>ファイル %1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+The server does not start: it runs only with a run log, its record of every join and chat.</source>
+        <translation><byte value="xd"/>
+サーバーは起動しません。参加とチャットをすべて記録する実行ログがなければ動きません。</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+The server runs on without a run log.</source>
+        <translation><byte value="xd"/>
+サーバーは実行ログなしで動作を続けます。</translation>
+    </message>
+    <message>
+        <source>Run Log</source>
+        <translation>実行ログ</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/>
+Lines that cannot be written are counted; writing goes on when the disk has room again.</source>
+        <translation><byte value="xd"/>
+書き込めない行は数えておき、ディスクに空きができれば書き込みを再開します。</translation>
+    </message>
+</context>
+<context>
+    <name>RunLogText</name>
+    <message>
+        <source>no run yet in %1</source>
+        <translation>%1 にはまだ実行の記録がありません</translation>
+    </message>
+    <message>
+        <source>no run yet in %1 (Log.ZQV is empty)</source>
+        <translation>%1 にはまだ実行の記録がありません（Log.ZQV が空です）</translation>
+    </message>
+    <message>
+        <source>can not read %1: %2</source>
+        <translation>%1 を読み込めません: %2</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStart</name>
+    <message>
+        <source>Port %1 Could Not Be Opened .<byte value="xd"/>
+%2 .</source>
+        <translation>ポート %1 を開けませんでした。<byte value="xd"/>
+%2</translation>
+    </message>
+</context>
+<context>
     <name>ServiceReadiness</name>
+    <message>
+        <source>Listening on UDP port %1; the server&apos;s own entry is %2/%1</source>
+        <translation>UDP ポート %1 で待ち受けています。サーバー自身のエントリーは %2/%1 です</translation>
+    </message>
     <message>
         <source>Stopped: every member was told, the run log is closed</source>
         <translation>停止しました: すべてのメンバーに知らせ、実行ログを閉じました</translation>
@@ -53,6 +357,25 @@ Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
     <message>
         <source>Not started (exit status %1): %2</source>
         <translation>起動しませんでした（終了ステータス %1）: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Entry: add the address to the admission list</source>
+        <translation>Entry: アドレスを接続許可リストに登録します</translation>
+    </message>
+    <message>
+        <source>Delete: remove the address from the admission list</source>
+        <translation>Delete: アドレスを接続許可リストから削除します</translation>
+    </message>
+    <message>
+        <source>Entry or Delete: type an address first</source>
+        <translation>Entry か Delete: 先にアドレスを入力してください</translation>
+    </message>
+    <message>
+        <source>Client IP address</source>
+        <translation>クライアントの IP アドレス</translation>
     </message>
 </context>
 <context>
@@ -222,6 +545,87 @@ entries と log は読むだけで、フォルダーを作りません）:
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Subcommands</name>
+    <message>
+        <source>can not read Entry.ZQV: %1</source>
+        <translation>Entry.ZQV を読み込めません: %1</translation>
+    </message>
+    <message>
+        <source>Entered %1 .
+</source>
+        <translation>%1 を登録しました。
+</translation>
+    </message>
+    <message>
+        <source>Deleted %1 .
+</source>
+        <translation>%1 を削除しました。
+</translation>
+    </message>
+    <message>
+        <source>%1 is already listed</source>
+        <translation>%1 はすでにリストにあります</translation>
+    </message>
+    <message>
+        <source>%1 is not listed</source>
+        <translation>%1 はリストにありません</translation>
+    </message>
+    <message>
+        <source>can not write the output: %1</source>
+        <translation>出力を書き込めません: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SystemTrayLayer</name>
+    <message>
+        <source>tavrik-server: this desktop has no notification area (tray); the window minimises instead of hiding in it.
+</source>
+        <translation>tavrik-server: このデスクトップには通知領域（トレイ）がありません。ウィンドウは隠れる代わりに最小化されます。
+</translation>
+    </message>
+</context>
+<context>
+    <name>TranscriptLine</name>
+    <message>
+        <source> [... cut, %1 characters in all]</source>
+        <translation> [… 省略、全 %1 文字]</translation>
+    </message>
+</context>
+<context>
+    <name>UdpEndpoint</name>
+    <message>
+        <source>the server is already bound to a port</source>
+        <translation>サーバーはすでにポートに割り当て済みです</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a port number from 0 to 65535</source>
+        <translation>「%1」は 0～65535 のポート番号ではありません</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a dotted IPv4 address</source>
+        <translation>「%1」はドット区切りの IPv4 アドレスではありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a port number from 1 to 65535</source>
+        <translation>%1 は 1～65535 のポート番号ではありません</translation>
+    </message>
+    <message>
+        <source>the datagram was cut</source>
+        <translation>データグラムが途中で切れました</translation>
+    </message>
+</context>
+<context>
+    <name>WindowAttention</name>
+    <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>New arrivals while the window was not in front.</source>
+        <translation>ウィンドウが前面にない間に新しいメッセージが届きました。</translation>
     </message>
 </context>
 <context>

@@ -38,7 +38,7 @@ void AdmissionEditor::addressChanged() {
         // Without a caption no write can follow; the address stays for the operator to retry.
         m_lastLookup = AdmissionLookup{};
         m_editorView.setButtonCaption(QString());
-        reportFailure(QStringLiteral("Read"), lookup.reason());
+        reportFailure(tr("Read"), lookup.reason());
         return;
     }
     m_lastLookup = lookup.value();
@@ -96,17 +96,17 @@ AdmissionEditor::Click AdmissionEditor::entryOrDelete(Entering entering) {
 Outcome AdmissionEditor::lookUpAndWrite(const QString& address, const QString& caption,
                                         QString& step) {
     const AdmissionLock lock(m_file.filePath());
-    step = QStringLiteral("Lock");
+    step = tr("Lock");
     if (!lock.outcome().ok()) {
         return lock.outcome();
     }
-    step = QStringLiteral("Read");
+    step = tr("Read");
     const Result<AdmissionLookup> lookup = m_file.find(address);
     if (!lookup.ok()) {
         return lookup.outcome();
     }
     m_lastLookup = lookup.value();
-    step = QStringLiteral("Write");
+    step = tr("Write");
     const qint16 position = m_lastLookup.recordNumber;
     if (caption == kEntry && m_lastLookup.lookupOutcome == AdmissionFile::kNotListed) {
         return m_file.writeRecord(position, AdmissionRecord::live(position, address));
@@ -127,7 +127,6 @@ void AdmissionEditor::clearControls() {
 }
 
 void AdmissionEditor::reportFailure(const QString& action, const QString& reason) {
-    m_view.showInformation(
-        QStringLiteral("Can Not %1 %2 .\r\n%3").arg(action, m_file.filePath(), reason),
-        kFailureTitle);
+    m_view.showInformation(tr("Can Not %1 %2 .\r\n%3").arg(action, m_file.filePath(), reason),
+                           kFailureTitle);
 }

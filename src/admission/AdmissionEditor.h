@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 #include "admission/AdmissionFile.h"
 
 class AdmissionEditorView;
@@ -15,6 +17,8 @@ class BoxView;
 // Entry takes only a dotted IPv4 address: nothing else can ever match a join. Delete takes any
 // listed text, so that what another program wrote can go again.
 class AdmissionEditor {
+    Q_DECLARE_TR_FUNCTIONS(AdmissionEditor)
+
 public:
     // What a click did. Nothing: the box was empty, or the file had changed so that the caption
     // no longer applies (another writer entered or deleted the address meanwhile). Refused: the

@@ -146,7 +146,7 @@ Result<QList<ListedAddress>> AdmissionFile::listAddresses() const {
 Outcome AdmissionFile::writeRecord(int position, const AdmissionRecord& record) const {
     if (position < 1 || position > kCapacity) {
         return Outcome::failure(
-            QStringLiteral("record position %1 is outside 1 to %2").arg(position).arg(kCapacity));
+            tr("record position %1 is outside 1 to %2").arg(position).arg(kCapacity));
     }
     std::array<char, kRecordSize> bytes;
     qToLittleEndian(record.recordNumber, bytes.data());

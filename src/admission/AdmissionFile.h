@@ -3,6 +3,7 @@
 #include "text/Outcome.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QString>
@@ -36,6 +37,8 @@ struct ListedAddress {
 // every operation opens and closes it, and returns a failure with the system's reason. A link, a
 // FIFO or anything else that is not a plain file in its place is such a failure.
 class AdmissionFile {
+    Q_DECLARE_TR_FUNCTIONS(AdmissionFile)
+
 public:
     static constexpr qint16 kNotListed = 0;
     static constexpr qint16 kListed = 1;

@@ -37,8 +37,7 @@ AdmissionLock::AdmissionLock(const QString& filePath) {
         } else if (error != EINTR) {
             m_outcome = Outcome::failure(
                 error == EWOULDBLOCK
-                    ? QStringLiteral("another program has held it locked for %1 seconds")
-                          .arg(kWaitMs / 1000)
+                    ? tr("another program has held it locked for %1 seconds").arg(kWaitMs / 1000)
                     : QString::fromLocal8Bit(std::strerror(error)));
             return;
         }

@@ -2,6 +2,7 @@
 
 #include "text/Outcome.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // Holds an exclusive lock (flock) on the admission file for as long as it lives, so that two
@@ -12,6 +13,8 @@
 // open it again as always. Readers (the server's lookups at each join) take no lock: one record
 // is written with one write call, so a lookup sees it whole or not at all.
 class AdmissionLock {
+    Q_DECLARE_TR_FUNCTIONS(AdmissionLock)
+
 public:
     // Another change holds the lock for a moment only; one that holds it longer is a failure.
     static constexpr int kWaitMs = 2000;

@@ -152,7 +152,7 @@ void ChatProgram::onJoined(const PeerEntry& server) {
     m_tray.setJoined(true);
     m_window.showJoined(
         tr("%1 at %2:%3").arg(m_request.handle, m_request.serverAddress).arg(m_request.serverPort));
-    m_window.raiseWindow();
+    showWindow();
 }
 
 void ChatProgram::onEnded(ChatSession::End end, const QString& detail) {
@@ -318,13 +318,18 @@ void ChatProgram::onWindowClose() {
 
 void ChatProgram::showWindow(const QString& activationToken) {
     const bool inSession = m_session && m_session->phase() == ChatSession::Phase::Joined;
-    if (!inSession && !m_window.isVisible()) {
-        m_dialog.show();
-        m_dialog.raise();
-        m_dialog.activateWindow();
-        return;
+    QWidget& shown = inSession || m_window.isVisible() ? static_cast<QWidget&>(m_window) : m_dialog;
+    const bool wasShown = shown.isVisible();
+    if (shown.isMinimized()) {
+        shown.showNormal();
     }
-    m_window.raiseWindow(activationToken);
+    shown.show();
+    shown.raise();
+    if (wasShown) {
+        m_activation.activate(*shown.windowHandle(), activationToken);
+    } else {
+        m_activation.activateOnceShown(*shown.windowHandle(), activationToken);
+    }
 }
 
 void ChatProgram::leave() {

@@ -9,6 +9,7 @@
 #include "client/ChatSession.h"
 #include "client/ClientSocket.h"
 #include "client/PeerEntry.h"
+#include "desktop/WindowActivation.h"
 
 #include <QObject>
 #include <QSet>
@@ -54,7 +55,9 @@ public:
     void leave();
     // Tells the server, once, and ends the program.
     void quit();
-    // The running window (or the dialog) to the front: a second start, a click in the tray.
+    // The running window (or the dialog) to the front: a second start, a click in the tray or
+    // on a notification. `activationToken`, the person's own from that click or start, lets a
+    // Wayland compositor give it the focus; without one the compositor may only mark it.
     void showWindow(const QString& activationToken = {});
 
     ChatWindow& window() { return m_window; }
@@ -88,6 +91,7 @@ private:
     ChatWindow m_window;
     JoinDialog m_dialog;
     ChatTray m_tray;
+    WindowActivation m_activation;
     JoinRequest m_request;
     std::unique_ptr<ClientSocket> m_socket;
     std::unique_ptr<ChatSession> m_session;

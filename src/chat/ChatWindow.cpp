@@ -16,7 +16,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
-#include <QWindow>
 
 ChatWindow::ChatWindow(QWidget* parent)
     : QMainWindow(parent),
@@ -90,15 +89,9 @@ ChatWindow::ChatWindow(QWidget* parent)
 
 void ChatWindow::addMenus(const ChatMenus::ChatActions& chat) {
     auto* showTranscript = new QAction(tr("Show &transcript"), this);
-    connect(showTranscript, &QAction::triggered, this, [this] {
-        raiseWindow();
-        m_transcript->setFocus();
-    });
+    connect(showTranscript, &QAction::triggered, this, [this] { m_transcript->setFocus(); });
     auto* showMembers = new QAction(tr("Show &members"), this);
-    connect(showMembers, &QAction::triggered, this, [this] {
-        raiseWindow();
-        m_members->list()->setFocus();
-    });
+    connect(showMembers, &QAction::triggered, this, [this] { m_members->list()->setFocus(); });
     auto* find = new QAction(tr("&Find…"), this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, m_findBar, &FindBar::open);
@@ -140,19 +133,6 @@ void ChatWindow::showEnded(const QString& words) {
 
 QString ChatWindow::bannerText() const {
     return m_banner->isHidden() ? QString() : m_banner->text();
-}
-
-void ChatWindow::raiseWindow(const QString& activationToken) {
-    if (!activationToken.isEmpty()) {
-        // Qt's Wayland platform takes the token from here when the window asks for activation.
-        qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-    }
-    if (isMinimized()) {
-        showNormal();
-    }
-    show();
-    raise();
-    activateWindow();
 }
 
 void ChatWindow::closeEvent(QCloseEvent* event) {

@@ -32,9 +32,6 @@ public:
     // The session has ended: `words` say why; "Join again" is at hand.
     void showEnded(const QString& words);
     QString bannerText() const;
-    // Brings the window up and to the front; `activationToken` from a notification's click,
-    // when there is one, lets a Wayland compositor give it the focus.
-    void raiseWindow(const QString& activationToken = {});
 
 signals:
     // The person closes the window (the program decides whether it hides or quits).

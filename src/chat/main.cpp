@@ -57,7 +57,7 @@ int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>&
     QApplication app(qtArguments.argc(), qtArguments.argv());
     const ProgramTranslation translation(ProgramTranslation::kClient);
     QApplication::setApplicationName(ChatIcon::kThemeName);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrik Chat"));
+    QApplication::setApplicationDisplayName(QCoreApplication::translate("main", "Tavrik Chat"));
     QGuiApplication::setDesktopFileName(ChatIcon::kThemeName);
     QApplication::setWindowIcon(ChatIcon::programIcon());
     // The program lives in the tray: a hidden window or a closed dialog does not end it.
@@ -76,7 +76,7 @@ int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>&
         return ExitStatus::kDone;
     }
 
-    DesktopNotification notification({QStringLiteral("Tavrik Chat"), ChatIcon::kThemeName,
+    DesktopNotification notification({QApplication::applicationDisplayName(), ChatIcon::kThemeName,
                                       QCoreApplication::translate("main", "Show")});
     QStringList ownAddresses = hostIPv4Addresses();
     if (fromCommandLine && !ownAddresses.contains(fromCommandLine->ownAddress)) {
@@ -91,7 +91,7 @@ int runDesktop(const QStringList& qtOptions, const std::optional<ClientOptions>&
         &program, &ChatProgram::finished, &app, [] { QCoreApplication::exit(0); },
         Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::anotherStarted, &program,
-                     [&program] { program.showWindow(); });
+                     &ChatProgram::showWindow);
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::received, &program, &ChatProgram::quit);
     // The end of the desktop session, and any other way out of the event loop.

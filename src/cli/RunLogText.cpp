@@ -5,6 +5,7 @@
 #include "text/Cp932.h"
 #include "text/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
@@ -59,7 +60,8 @@ bool startsLine(const QList<std::optional<qint64>>& numbers, qsizetype i, qint64
 Result<qint16> latestRun(const QDir& directory) {
     const QString path = directory.filePath(RunLog::counterFileName());
     if (!QFileInfo::exists(path)) {
-        return Result<qint16>::failure(QStringLiteral("no run yet in %1").arg(directory.path()));
+        return Result<qint16>::failure(
+            QCoreApplication::translate("RunLogText", "no run yet in %1").arg(directory.path()));
     }
     // Read as the server reads it: never through a link, never blocked by a FIFO.
     QFile counter;
@@ -70,7 +72,8 @@ Result<qint16> latestRun(const QDir& directory) {
     const QByteArray bytes = counter.read(2);
     if (bytes.size() < 2) {
         return Result<qint16>::failure(
-            QStringLiteral("no run yet in %1 (Log.ZQV is empty)").arg(directory.path()));
+            QCoreApplication::translate("RunLogText", "no run yet in %1 (Log.ZQV is empty)")
+                .arg(directory.path()));
     }
     return Result<qint16>::of(qFromLittleEndian<qint16>(bytes.constData()));
 }
@@ -81,7 +84,8 @@ Result<QString> read(const QDir& directory, qint16 run) {
     if (const Outcome opened = RegularFile::open(log, path, O_RDONLY, QIODevice::ReadOnly);
         !opened.ok()) {
         return Result<QString>::failure(
-            QStringLiteral("can not read %1: %2").arg(path, opened.reason()));
+            QCoreApplication::translate("RunLogText", "can not read %1: %2")
+                .arg(path, opened.reason()));
     }
     const QString bytes = Cp932::decode(log.readAll());
     QStringList pieces = bytes.split(QStringLiteral("\r\n"));

@@ -8,7 +8,7 @@
 int Subcommands::entries() {
     const Result<QList<ListedAddress>> listed = AdmissionFile(m_directory).listAddresses();
     if (!listed.ok()) {
-        return complain(QStringLiteral("can not read Entry.ZQV: %1").arg(listed.reason()));
+        return complain(tr("can not read Entry.ZQV: %1").arg(listed.reason()));
     }
     QString text;
     for (const ListedAddress& entry : listed.value()) {
@@ -29,14 +29,14 @@ int Subcommands::change(AdmissionChange::Action action, const QString& address) 
     });
     switch (change.apply(action, address)) {
         case AdmissionChange::Result::Done:
-            say((action == AdmissionChange::Action::Entry ? QStringLiteral("Entered %1 .\n")
-                                                          : QStringLiteral("Deleted %1 .\n"))
+            say((action == AdmissionChange::Action::Entry ? tr("Entered %1 .\n")
+                                                          : tr("Deleted %1 .\n"))
                     .arg(address));
             return 0;
         case AdmissionChange::Result::AlreadyListed:
-            return complain(QStringLiteral("%1 is already listed").arg(address));
+            return complain(tr("%1 is already listed").arg(address));
         case AdmissionChange::Result::NotListed:
-            return complain(QStringLiteral("%1 is not listed").arg(address));
+            return complain(tr("%1 is not listed").arg(address));
         case AdmissionChange::Result::Failed:
             break;
     }
@@ -64,7 +64,7 @@ void Subcommands::say(const QString& text) {
 int Subcommands::answer(const QString& text) {
     const QByteArray bytes = m_encoding.encode(text);
     if (m_out.write(bytes) != bytes.size()) {
-        return complain(QStringLiteral("can not write the output: %1").arg(m_out.errorString()));
+        return complain(tr("can not write the output: %1").arg(m_out.errorString()));
     }
     return 0;
 }

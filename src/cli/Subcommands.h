@@ -2,6 +2,7 @@
 
 #include "admission/AdmissionChange.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QIODevice>
 
@@ -13,6 +14,8 @@ class TerminalEncoding;
 // go to `out`, complaints to `err`, both in the terminal's encoding. Each gives the exit status:
 // 0, or kFailed when it can not be done (already listed, not listed, a file that can not be used).
 class Subcommands {
+    Q_DECLARE_TR_FUNCTIONS(Subcommands)
+
 public:
     static constexpr int kFailed = 1;
 

@@ -10,15 +10,15 @@ ChatClient::ChatClient(ClientSocket& socket, QIODevice& output, QIODevice& error
     connect(&m_session, &ChatSession::waiting, this, &ChatClient::onWaiting);
     connect(&m_session, &ChatSession::joined, this, &ChatClient::onJoined);
     connect(&m_session, &ChatSession::memberJoined, this, [this](const PeerEntry& entry) {
-        note(QStringLiteral("%1 is here .").arg(VisibleText::printable(entry.text)));
+        note(tr("%1 is here .").arg(VisibleText::printable(entry.text)));
     });
     connect(&m_session, &ChatSession::memberNotListed, this, [this](const PeerEntry& entry) {
-        note(QStringLiteral("The member list is full (%1 entries): %2 is not listed .")
+        note(tr("The member list is full (%1 entries): %2 is not listed .")
                  .arg(MemberList::kMostMembers)
                  .arg(VisibleText::printable(entry.text)));
     });
     connect(&m_session, &ChatSession::memberLeft, this, [this](const PeerEntry& entry) {
-        note(QStringLiteral("%1 has left .").arg(VisibleText::printable(entry.text)));
+        note(tr("%1 has left .").arg(VisibleText::printable(entry.text)));
     });
     // One datagram, one line: a line break in it can not make a line of its own.
     connect(&m_session, &ChatSession::chat, this, [this](const QString& text) {
@@ -35,15 +35,15 @@ void ChatClient::start() {
 void ChatClient::onWaiting() {
     m_joinSent = true;
     const Settings& settings = m_session.settings();
-    note(QStringLiteral("Joining %1:%2 as %3 .")
+    note(tr("Joining %1:%2 as %3 .")
              .arg(settings.serverAddress)
              .arg(settings.serverPort)
              .arg(m_session.ownEntry()));
 }
 
 void ChatClient::onJoined(const PeerEntry& server) {
-    note(QStringLiteral("Joined the server %1 . Type a line to send it; /help lists the "
-                        "commands .")
+    note(tr("Joined the server %1 . Type a line to send it; /help lists the "
+            "commands .")
              .arg(VisibleText::printable(server.text)));
     // The members' "Up" datagrams come in the same burst: the lines wait until those
     // already here are read.
@@ -56,43 +56,43 @@ void ChatClient::onEnded(ChatSession::End end, const QString& detail) {
         case ChatSession::End::Left:
             // Said only when the server was told: a session that never sent its join just ends.
             if (m_joinSent) {
-                note(QStringLiteral("Left ."));
+                note(tr("Left ."));
             }
             finish(ExitStatus::kDone);
             break;
         case ChatSession::End::ServerEnded:
-            note(QStringLiteral("The server %1 has ended .").arg(VisibleText::printable(detail)));
+            note(tr("The server %1 has ended .").arg(VisibleText::printable(detail)));
             finish(ExitStatus::kDone);
             break;
         case ChatSession::End::Refused:
             // The server admits by the address a join comes from; the one found by default is
             // seldom on its list when client and server share a machine.
-            fail(QStringLiteral("the server refused to let you in: ") + detail,
-                 QStringLiteral("you joined from the address %1, and the server lets in only the "
-                                "addresses on its admission list; --address A chooses another "
-                                "(on the server's own machine, a 127.0.0.x address that the list "
-                                "holds)")
+            fail(tr("the server refused to let you in: ") + detail,
+                 tr("you joined from the address %1, and the server lets in only the "
+                    "addresses on its admission list; --address A chooses another "
+                    "(on the server's own machine, a 127.0.0.x address that the list "
+                    "holds)")
                      .arg(settings.ownAddress));
             break;
         case ChatSession::End::NoAnswer:
-            fail(QStringLiteral("no answer from the server at %1:%2 within %3 seconds")
+            fail(tr("no answer from the server at %1:%2 within %3 seconds")
                      .arg(settings.serverAddress)
                      .arg(settings.serverPort)
                      .arg(settings.answerWaitMs / 1000.0));
             break;
         case ChatSession::End::CanNotOpen:
-            fail(QStringLiteral("can not open port %1 on %2: %3")
+            fail(tr("can not open port %1 on %2: %3")
                      .arg(settings.ownPort)
                      .arg(settings.ownAddress, detail));
             break;
         case ChatSession::End::CanNotSend:
-            fail(QStringLiteral("can not send to %1:%2: %3")
+            fail(tr("can not send to %1:%2: %3")
                      .arg(settings.serverAddress)
                      .arg(settings.serverPort)
                      .arg(detail));
             break;
         case ChatSession::End::CanNotLeave:
-            fail(QStringLiteral("can not tell the server that you leave: ") + detail);
+            fail(tr("can not tell the server that you leave: ") + detail);
             break;
     }
 }
@@ -107,7 +107,7 @@ void ChatClient::handleLine(const QString& line) {
     } else if (m_waitingLines.size() < kMostWaitingLines) {
         m_waitingLines << line;
     } else {
-        note(QStringLiteral("The server has not answered yet: \"%1\" is dropped .").arg(line));
+        note(tr("The server has not answered yet: \"%1\" is dropped .").arg(line));
     }
 }
 
@@ -158,7 +158,7 @@ void ChatClient::runCommand(const QString& command, const QString& argument) {
     } else if (command == QLatin1String("/help")) {
         help();
     } else {
-        note(QStringLiteral("Unknown command %1 ; /help lists the commands .").arg(command));
+        note(tr("Unknown command %1 ; /help lists the commands .").arg(command));
     }
 }
 
@@ -169,24 +169,24 @@ void ChatClient::send(const QString& text) {
         return;
     }
     if (CodePoints::count(text) > kMessageLimit) {
-        note(QStringLiteral("The line is cut to %1 characters .").arg(kMessageLimit));
+        note(tr("The line is cut to %1 characters .").arg(kMessageLimit));
     }
     for (const ChatSession::Delivery& delivery : sent.deliveries) {
         const QString handle = VisibleText::printable(delivery.handle);
         if (delivery.sent.ok()) {
             writeLine(QStringLiteral("To %1> %2").arg(handle, sent.text));
         } else {
-            note(QStringLiteral("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
+            note(tr("Not sent to %1: %2").arg(handle, delivery.sent.reason()));
         }
     }
     if (sent.deliveries.isEmpty()) {
-        note(QStringLiteral("Nobody is selected: /list shows the members, /select N selects ."));
+        note(tr("Nobody is selected: /list shows the members, /select N selects ."));
     }
 }
 
 void ChatClient::list() {
     if (members().count() == 0) {
-        note(QStringLiteral("The list is empty: the server has not answered yet ."));
+        note(tr("The list is empty: the server has not answered yet ."));
     }
     for (qsizetype number = 0; number < members().count(); ++number) {
         const MemberList::Member& member = members().at(number);
@@ -194,7 +194,7 @@ void ChatClient::list() {
                  .arg(number, 3)
                  .arg(member.selected ? '*' : ' ')
                  .arg(VisibleText::printable(member.entry.text),
-                      number == 0 ? QStringLiteral("  (the server)") : QString()));
+                      number == 0 ? tr("  (the server)") : QString()));
     }
 }
 
@@ -210,23 +210,23 @@ void ChatClient::select(const QString& argument, bool selected) {
         }
     }
     if (numbers.isEmpty()) {
-        note(QStringLiteral("Give the numbers that /list shows, for example %1 1 2 .")
+        note(tr("Give the numbers that /list shows, for example %1 1 2 .")
                  .arg(selected ? QStringLiteral("/select") : QStringLiteral("/unselect")));
     } else if (!m_session.members().setSelected(numbers, selected)) {
-        note(QStringLiteral("No such number in %1 ; /list shows the members .").arg(argument));
+        note(tr("No such number in %1 ; /list shows the members .").arg(argument));
     } else {
         list();
     }
 }
 
 void ChatClient::help() {
-    note(QStringLiteral("TEXT           send TEXT to the selected entries (//TEXT sends /TEXT)"));
-    note(QStringLiteral("/list          the server (0) and the members; * marks the selected"));
-    note(QStringLiteral("/select N ...  select entries;  /unselect N ... the other way round"));
+    note(tr("TEXT           send TEXT to the selected entries (//TEXT sends /TEXT)"));
+    note(tr("/list          the server (0) and the members; * marks the selected"));
+    note(tr("/select N ...  select entries;  /unselect N ... the other way round"));
     note(
-        QStringLiteral("/quit          leave (so do Ctrl+D, Ctrl+C, kill and a closed "
-                       "terminal)"));
-    note(QStringLiteral("/help          this list"));
+        tr("/quit          leave (so do Ctrl+D, Ctrl+C, kill and a closed "
+           "terminal)"));
+    note(tr("/help          this list"));
 }
 
 void ChatClient::note(const QString& text) {

@@ -11,9 +11,8 @@ ChatSession::ChatSession(ClientSocket& socket, Settings settings, QObject* paren
     connect(&m_answerTimer, &QTimer::timeout, this, [this] { end(End::NoAnswer); });
     connect(&m_socket, &ClientSocket::arrived, this, &ChatSession::onArrival);
     connect(&m_socket, &ClientSocket::dropped, this, [this](qint64 count) {
-        emit dropped(
-            QStringLiteral("%1 datagrams were dropped: they came faster than they could be shown .")
-                .arg(count));
+        emit dropped(tr("%1 datagrams were dropped: they came faster than they could be shown .")
+                         .arg(count));
     });
 }
 

@@ -11,10 +11,10 @@ ConsoleAdmissionCommands::ConsoleAdmissionCommands(const AdmissionFile& file,
 QStringList ConsoleAdmissionCommands::entries() const {
     const Result<QList<ListedAddress>> listed = m_file.listAddresses();
     if (!listed.ok()) {
-        return {QStringLiteral("Can not read %1 : %2").arg(m_file.filePath(), listed.reason())};
+        return {tr("Can not read %1 : %2").arg(m_file.filePath(), listed.reason())};
     }
     if (listed.value().isEmpty()) {
-        return {QStringLiteral("The admission list is empty .")};
+        return {tr("The admission list is empty .")};
     }
     QStringList lines;
     for (const ListedAddress& entry : listed.value()) {
@@ -25,9 +25,8 @@ QStringList ConsoleAdmissionCommands::entries() const {
 
 QString ConsoleAdmissionCommands::entry(const QString& typed, bool forced) {
     if (!forced && !isCanonicalIPv4(WidthFolding::fold(typed))) {
-        return QStringLiteral(
-                   "%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 enters it "
-                   "all the same .")
+        return tr("%1 is not a dotted IPv4 address such as 192.168.0.7 ; /entry! %1 enters it "
+                  "all the same .")
             .arg(typed);
     }
     return answer(
@@ -45,13 +44,13 @@ QString ConsoleAdmissionCommands::answer(AdmissionChange::Action action, const Q
     const QString address = WidthFolding::fold(typed);
     switch (m_change.apply(action, typed, entering)) {
         case AdmissionChange::Result::Done:
-            return (action == AdmissionChange::Action::Entry ? QStringLiteral("Entered %1 .")
-                                                             : QStringLiteral("Deleted %1 ."))
+            return (action == AdmissionChange::Action::Entry ? tr("Entered %1 .")
+                                                             : tr("Deleted %1 ."))
                 .arg(address);
         case AdmissionChange::Result::NotListed:
-            return QStringLiteral("%1 is not listed .").arg(address);
+            return tr("%1 is not listed .").arg(address);
         case AdmissionChange::Result::AlreadyListed:
-            return QStringLiteral("%1 is listed already .").arg(address);
+            return tr("%1 is listed already .").arg(address);
         case AdmissionChange::Result::Failed:
             break;
     }

@@ -2,6 +2,7 @@
 
 #include "admission/AdmissionChange.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 // The console's commands on the admission list, each answered with the text the console shows.
@@ -9,6 +10,8 @@
 // (/entry!). /delete is never refused, so that such an entry can go again. Full-width ASCII (an
 // input method's full-width mode) is read as the ASCII it stands for, as in the desktop editor.
 class ConsoleAdmissionCommands {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleAdmissionCommands)
+
 public:
     ConsoleAdmissionCommands(const AdmissionFile& file, BoxOnlyView::Show show);
 

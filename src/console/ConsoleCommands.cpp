@@ -52,15 +52,14 @@ void ConsoleCommands::run(const QString& command, const QString& argument) {
     } else if (command == QLatin1String("/end")) {
         m_server.endServer();
         if (!m_view.hasEnded()) {
-            m_lines.note(QStringLiteral("The server runs on ."));
+            m_lines.note(tr("The server runs on ."));
         }
     } else if (command == QLatin1String("/quit")) {
         m_server.onWindowClose();
     } else if (command == QLatin1String("/help")) {
         help();
     } else {
-        m_lines.note(
-            QStringLiteral("Unknown command %1 ; /help lists the commands .").arg(command));
+        m_lines.note(tr("Unknown command %1 ; /help lists the commands .").arg(command));
     }
 }
 
@@ -73,15 +72,14 @@ void ConsoleCommands::send(const QString& text) {
     }
     // The window shows its selection; here the operator has to be told that nothing went out.
     if (m_server.sendChat() && !anySelected) {
-        m_lines.note(
-            QStringLiteral("Nobody is selected: /list shows the roster, /select N selects ."));
+        m_lines.note(tr("Nobody is selected: /list shows the roster, /select N selects ."));
     }
 }
 
 void ConsoleCommands::list() {
     const Roster& roster = m_server.roster();
     if (roster.count() == 0) {
-        m_lines.note(QStringLiteral("The roster is empty ."));
+        m_lines.note(tr("The roster is empty ."));
     }
     for (int i = 0; i < roster.count(); ++i) {
         m_lines.note(QStringLiteral("%1 %2 %3")
@@ -96,7 +94,7 @@ void ConsoleCommands::select(const QString& argument, bool selected) {
     Roster& roster = m_server.roster();
     const QStringList words = argument.split(' ', Qt::SkipEmptyParts);
     if (words.isEmpty()) {
-        m_lines.note(QStringLiteral("Give the numbers that /list shows, for example %1 1 2 .")
+        m_lines.note(tr("Give the numbers that /list shows, for example %1 1 2 .")
                          .arg(selected ? QStringLiteral("/select") : QStringLiteral("/unselect")));
         return;
     }
@@ -105,7 +103,7 @@ void ConsoleCommands::select(const QString& argument, bool selected) {
         bool ok = false;
         const int index = word.toInt(&ok);
         if (!ok || index < 0 || index >= roster.count()) {
-            m_lines.note(QStringLiteral("No roster entry %1 ; /list shows the roster .").arg(word));
+            m_lines.note(tr("No roster entry %1 ; /list shows the roster .").arg(word));
             return;
         }
         indexes << index;
@@ -118,11 +116,10 @@ void ConsoleCommands::select(const QString& argument, bool selected) {
 
 void ConsoleCommands::editAdmission(const QString& command, const QString& argument) {
     if (argument.isEmpty()) {
-        m_lines.note(QStringLiteral("Give the address, for example %1 192.168.0.7 .").arg(command));
+        m_lines.note(tr("Give the address, for example %1 192.168.0.7 .").arg(command));
         return;
     }
-    const QString address =
-        m_lines.fitToBox(argument, kAddressLimit, QStringLiteral("the address"));
+    const QString address = m_lines.fitToBox(argument, kAddressLimit, tr("the address"));
     const QString answer = command == QLatin1String("/delete")
                                ? m_admission.remove(address)
                                : m_admission.entry(address, command.endsWith('!'));
@@ -137,24 +134,24 @@ void ConsoleCommands::setInformMode(const QString& argument) {
     if (argument == QLatin1String("1") || argument == QLatin1String("2")) {
         state.informMode = static_cast<qint16>(argument.toShort());
     } else if (!argument.isEmpty()) {
-        m_lines.note(QStringLiteral("The inform mode is 1 or 2 ."));
+        m_lines.note(tr("The inform mode is 1 or 2 ."));
         return;
     }
-    m_lines.note(QStringLiteral("Inform mode %1 .").arg(state.informMode));
+    m_lines.note(tr("Inform mode %1 .").arg(state.informMode));
 }
 
 void ConsoleCommands::help() {
-    m_lines.note(QStringLiteral(
-        "TEXT              send TEXT to the selected members (//TEXT sends /TEXT)\n"
-        "/list             the roster, with numbers; * marks the selected members\n"
-        "/select N ...     select roster entries;  /unselect N ... the other way round\n"
-        "/entries          the admission list, with record numbers\n"
-        "/entry ADDRESS    enter a dotted IPv4 ADDRESS into the admission list\n"
-        "/entry! TEXT      enter TEXT even though it is no such address\n"
-        "/delete ADDRESS   delete ADDRESS from the admission list\n"
-        "/inform 1|2       1: every datagram brings the window forward; 2: it does not\n"
-        "/end              the tray's End: asks first when members are present\n"
-        "/quit             close the window: every member is told, the server ends\n"
-        "                  (also at the end of the input, Ctrl+D, or Ctrl+C)\n"
-        "/help             this list"));
+    m_lines.note(
+        tr("TEXT              send TEXT to the selected members (//TEXT sends /TEXT)\n"
+           "/list             the roster, with numbers; * marks the selected members\n"
+           "/select N ...     select roster entries;  /unselect N ... the other way round\n"
+           "/entries          the admission list, with record numbers\n"
+           "/entry ADDRESS    enter a dotted IPv4 ADDRESS into the admission list\n"
+           "/entry! TEXT      enter TEXT even though it is no such address\n"
+           "/delete ADDRESS   delete ADDRESS from the admission list\n"
+           "/inform 1|2       1: every datagram brings the window forward; 2: it does not\n"
+           "/end              the tray's End: asks first when members are present\n"
+           "/quit             close the window: every member is told, the server ends\n"
+           "                  (also at the end of the input, Ctrl+D, or Ctrl+C)\n"
+           "/help             this list"));
 }

@@ -2,6 +2,7 @@
 
 #include "console/ConsoleAdmissionCommands.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 class ChatServer;
@@ -11,6 +12,8 @@ class ConsoleServerView;
 // The operator's lines once the server runs: plain text is sent to the selected members, and a
 // line that begins with / is a command (/help lists them). The window's controls become these.
 class ConsoleCommands {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleCommands)
+
 public:
     ConsoleCommands(ConsoleLineWriter& lines, ConsoleServerView& view, ChatServer& server);
 

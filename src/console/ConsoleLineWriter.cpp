@@ -148,6 +148,6 @@ QString ConsoleLineWriter::fitToBox(const QString& text, int limit, const QStrin
         return text;
     }
     const QString cut = CodePoints::left(text, limit);
-    note(QStringLiteral("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
+    note(tr("%1 takes %2 characters: %3").arg(box).arg(limit).arg(cut));
     return cut;
 }

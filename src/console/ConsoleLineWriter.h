@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QString>
 
@@ -11,6 +12,8 @@ class ConsoleInput;
 //   "[Title] text" for each line of a box;  "== caption" when the caption changes;
 //   "-- text" for the console's own answers.
 class ConsoleLineWriter {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleLineWriter)
+
 public:
     // `input` tells whether a terminal echoes what the operator types.
     ConsoleLineWriter(QIODevice& output, const ConsoleInput& input);

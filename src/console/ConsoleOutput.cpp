@@ -139,8 +139,12 @@ void ConsoleOutput::tellDropped() {
     if (m_droppedLines == 0) {
         return;
     }
-    const QByteArray note = m_notePriority + "-- " + QByteArray::number(m_droppedLines) +
-                            " lines of output were dropped: the terminal or pipe took no more .\n";
+    const QByteArray note =
+        m_notePriority + "-- " +
+        tr("%n lines of output were dropped: the terminal or pipe took no more .", nullptr,
+           int(m_droppedLines))
+            .toUtf8() +
+        '\n';
     m_droppedLines = 0;
     m_buffer.append(note);
     drain();

@@ -78,7 +78,6 @@ void ConsoleStartQuestions::tryStart() {
             askForPort();
         }
     } else if (!m_serviceFailed) {
-        m_lines.note(
-            QStringLiteral("Plain text goes to the selected members; /help lists the commands ."));
+        m_lines.note(tr("Plain text goes to the selected members; /help lists the commands ."));
     }
 }

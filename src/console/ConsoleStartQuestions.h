@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -12,6 +13,8 @@ class ConsoleServerView;
 // The handle name and the port, asked for as the main window's boxes would take them, then the
 // server's start. What the command line gave is not asked for.
 class ConsoleStartQuestions {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleStartQuestions)
+
 public:
     // `serviceFailed`: a service asks nothing; when its server can not start, this runs instead
     // of asking for the port again. Empty on the operator's terminal.

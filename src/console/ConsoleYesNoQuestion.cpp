@@ -35,7 +35,7 @@ bool ConsoleYesNoQuestion::ask(const QString& text, const QString& title) {
         } else if (word == QLatin1String("n") || word == QLatin1String("no")) {
             answer = false;
         } else {
-            m_lines.note(QStringLiteral("Answer y or n ."));
+            m_lines.note(tr("Answer y or n ."));
         }
     }
     m_open = nullptr;

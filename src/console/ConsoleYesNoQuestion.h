@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 class ClosableInput;
@@ -10,6 +11,8 @@ class QEventLoop;
 // that datagrams go on being handled while the operator answers; the answer is the next line
 // of the input.
 class ConsoleYesNoQuestion {
+    Q_DECLARE_TR_FUNCTIONS(ConsoleYesNoQuestion)
+
 public:
     ConsoleYesNoQuestion(ClosableInput& input, ConsoleLineWriter& lines);
 

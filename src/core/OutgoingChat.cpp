@@ -9,6 +9,7 @@
 #include "log/RunLog.h"
 #include "text/Cp932.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -19,7 +20,8 @@ const QString kLineBreak = QStringLiteral("\r\n");
 // nothing, so that the operator knows exactly who missed the message.
 void reportUnreached(ServerView& view, const QStringList& unreached) {
     view.showInformation(
-        QStringLiteral("This Message Was Not Sent To :") + kLineBreak + unreached.join(kLineBreak),
+        QCoreApplication::translate("OutgoingChat", "This Message Was Not Sent To :") + kLineBreak +
+            unreached.join(kLineBreak),
         QStringLiteral("Go"));
 }
 
@@ -62,7 +64,8 @@ bool sendChat(ServerView& view, UdpEndpoint& endpoint, const Roster& roster, Ser
         const QString entryText = roster.at(i);
         const std::optional<UserEntry> entry = Extraction(entryText);
         if (!entry) {
-            unreached << entryText + QStringLiteral("  (Not A Handle/Address/Port Entry .)");
+            unreached << entryText + QCoreApplication::translate(
+                                         "OutgoingChat", "  (Not A Handle/Address/Port Entry .)");
             continue;
         }
         const Outcome sent = sendToEntry(endpoint, entryText, chat);

@@ -7,6 +7,8 @@
 #include "text/HandleName.h"
 #include "text/WidthFolding.h"
 
+#include <QCoreApplication>
+
 bool startServer(ServerView& view, UdpEndpoint& endpoint, Roster& roster) {
     // Refused before the port is opened, so that nothing changes and the operator can type
     // another handle, as after a port that can not be opened. The server may start without a
@@ -20,9 +22,10 @@ bool startServer(ServerView& view, UdpEndpoint& endpoint, Roster& roster) {
     const Outcome bound = endpoint.bind(WidthFolding::fold(view.portText()));
     if (!bound.ok()) {
         // Nothing else changes, so the operator can correct the port and start again.
-        view.showInformation(QStringLiteral("Port %1 Could Not Be Opened .\r\n%2 .")
-                                 .arg(view.portText(), bound.reason()),
-                             QStringLiteral("Server Start"));
+        view.showInformation(
+            QCoreApplication::translate("ServerStart", "Port %1 Could Not Be Opened .\r\n%2 .")
+                .arg(view.portText(), bound.reason()),
+            QStringLiteral("Server Start"));
         return false;
     }
     view.setStartedState();

@@ -1,9 +1,12 @@
 #include "core/TranscriptLine.h"
 
+#include <QCoreApplication>
+
 namespace TranscriptLine {
 
 QString cutMark(qsizetype length) {
-    return QStringLiteral(" [... cut, %1 characters in all]").arg(length);
+    return QCoreApplication::translate("TranscriptLine", " [... cut, %1 characters in all]")
+        .arg(length);
 }
 
 namespace {

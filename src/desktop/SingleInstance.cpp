@@ -10,6 +10,8 @@ namespace {
 
 // Long enough for a busy first instance to accept; a dead one refuses at once.
 constexpr int kConnectMs = 3000;
+// A token is a few dozen characters; a start that sends more is no start of ours.
+constexpr qint64 kMostTokenBytes = 4096;
 
 }  // namespace
 
@@ -23,11 +25,15 @@ QString SingleInstance::defaultSocketPath() {
            QGuiApplication::desktopFileName();
 }
 
-bool SingleInstance::claim() {
+QString SingleInstance::launcherToken() {
+    return qEnvironmentVariable("XDG_ACTIVATION_TOKEN");
+}
+
+bool SingleInstance::claim(const QString& activationToken) {
     // Two starts at the same moment: the lock lets one of them look and listen before the other.
     QLockFile lock(m_socketPath + QStringLiteral(".lock"));
     lock.lock();
-    if (askRunningInstance()) {
+    if (askRunningInstance(activationToken)) {
         return false;
     }
     // A socket file left by an instance that crashed answers nobody.
@@ -41,20 +47,39 @@ bool SingleInstance::claim() {
     return true;
 }
 
-// The connection itself is the request.
-bool SingleInstance::askRunningInstance() {
+// The connection itself is the request; what it carries until it closes is the token.
+bool SingleInstance::askRunningInstance(const QString& activationToken) {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectMs)) {
         return false;
     }
+    socket.write(activationToken.toUtf8());
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState) {
+        socket.waitForDisconnected(kConnectMs);
+    }
     return true;
 }
 
 void SingleInstance::acceptStarts() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        socket->deleteLater();
-        emit anotherStarted();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (socket->bytesAvailable() > kMostTokenBytes) {
+                socket->disconnect(this);
+                socket->abort();
+                socket->deleteLater();
+            }
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket] { readStart(socket); });
+        if (socket->state() == QLocalSocket::UnconnectedState) {
+            readStart(socket);
+        }
     }
+}
+
+void SingleInstance::readStart(QLocalSocket* socket) {
+    socket->disconnect(this);
+    socket->deleteLater();
+    emit anotherStarted(QString::fromUtf8(socket->read(kMostTokenBytes)));
 }

@@ -63,7 +63,7 @@ Outcome lockExclusively(int fd) {
             return Outcome::failure(QString::fromLocal8Bit(std::strerror(errno)));
         }
         if (patience.hasExpired()) {
-            return Outcome::failure(QStringLiteral("another program holds its lock"));
+            return Outcome::failure(RunLog::tr("another program holds its lock"));
         }
         QThread::msleep(1);
     }
@@ -214,7 +214,7 @@ Outcome RunLog::chooseRunNumber() {
     // An earlier run's log is never emptied: the run takes the next number whose log is free.
     for (int tried = 1; isTaken(m_directory.filePath(logFileName(number))); ++tried) {
         if (tried == kRunNumbers) {
-            return Outcome::failure(QStringLiteral("every run number already has its log file"));
+            return Outcome::failure(tr("every run number already has its log file"));
         }
         number = nextRunNumber(number);
     }
@@ -242,11 +242,11 @@ void RunLog::runOnWithoutLog(const QString& fileName, const QString& reason) {
     m_failureReported = true;
     const QString path = QDir::toNativeSeparators(m_directory.absoluteFilePath(fileName));
     m_view.showInformation(
-        QStringLiteral("The file %1 cannot be written: %2.").arg(path, reason) +
-            (m_required ? QStringLiteral("\r\nThe server does not start: it runs only with a run "
-                                         "log, its record of every join and chat.")
-                        : QStringLiteral("\r\nThe server runs on without a run log.")),
-        QStringLiteral("Run Log"));
+        tr("The file %1 cannot be written: %2.").arg(path, reason) +
+            (m_required ? tr("\r\nThe server does not start: it runs only with a run "
+                             "log, its record of every join and chat.")
+                        : tr("\r\nThe server runs on without a run log.")),
+        tr("Run Log"));
 }
 
 void RunLog::gather(qint64 number, QStringView text) {
@@ -300,11 +300,10 @@ bool RunLog::writeBatch(bool tell) {
     m_writeFailing = true;
     if (tell) {
         const QString path = QDir::toNativeSeparators(m_directory.absoluteFilePath(logFileName()));
-        m_view.showNotice(
-            QStringLiteral("The file %1 cannot be written: %2.").arg(path, written.reason()) +
-                QStringLiteral("\r\nLines that cannot be written are counted; writing goes on "
-                               "when the disk has room again."),
-            QStringLiteral("Run Log"));
+        m_view.showNotice(tr("The file %1 cannot be written: %2.").arg(path, written.reason()) +
+                              tr("\r\nLines that cannot be written are counted; writing goes on "
+                                 "when the disk has room again."),
+                          tr("Run Log"));
     }
     return false;
 }

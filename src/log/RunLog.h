@@ -5,6 +5,7 @@
 #include "text/Outcome.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,8 @@ struct RunLogState;
 // fails (a full disk) is told once; the lines that could not be written are counted, and once
 // writing works again (tried each second) a line of its own says how many were lost.
 class RunLog {
+    Q_DECLARE_TR_FUNCTIONS(RunLog)
+
 public:
     using Clock = std::function<QDateTime()>;
 

@@ -41,7 +41,7 @@ Outcome BurstSender::flush(int socket) {
         for (int i = 0; i < done; ++i) {
             if (messages[sent + static_cast<std::size_t>(i)].msg_len !=
                 vectors[sent + static_cast<std::size_t>(i)].iov_len) {
-                outcome = Outcome::failure(QStringLiteral("the datagram was cut"));
+                outcome = Outcome::failure(tr("the datagram was cut"));
             }
         }
         sent += static_cast<std::size_t>(done);

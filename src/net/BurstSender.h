@@ -3,6 +3,7 @@
 #include "text/Outcome.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 
 #include <netinet/in.h>
 
@@ -11,6 +12,8 @@
 // The datagrams of a burst, gathered as they are sent and handed to the kernel together, in
 // order, a batch per system call: a join's burst to a thousand members.
 class BurstSender {
+    Q_DECLARE_TR_FUNCTIONS(BurstSender)
+
 public:
     bool isOpen() const { return m_open; }
     void begin() { m_open = true; }

@@ -72,12 +72,11 @@ Outcome UdpEndpoint::open() {
 
 Outcome UdpEndpoint::bind(const QString& portText) {
     if (m_bound) {
-        return Outcome::failure(QStringLiteral("the server is already bound to a port"));
+        return Outcome::failure(tr("the server is already bound to a port"));
     }
     const int port = parsePort(portText);
     if (port < 0) {
-        return Outcome::failure(
-            QStringLiteral("\"%1\" is not a port number from 0 to 65535").arg(portText));
+        return Outcome::failure(tr("\"%1\" is not a port number from 0 to 65535").arg(portText));
     }
     if (const Outcome opened = open(); !opened.ok()) {
         return opened;
@@ -126,12 +125,10 @@ Outcome UdpEndpoint::destination(sockaddr_in& to) const {
     to.sin_family = AF_INET;
     if (!isDottedIPv4(m_remoteHost) ||
         inet_pton(AF_INET, m_remoteHost.toLatin1().constData(), &to.sin_addr) != 1) {
-        return Outcome::failure(
-            QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(m_remoteHost));
+        return Outcome::failure(tr("\"%1\" is not a dotted IPv4 address").arg(m_remoteHost));
     }
     if (m_remotePort < 1 || m_remotePort > 65535) {
-        return Outcome::failure(
-            QStringLiteral("%1 is not a port number from 1 to 65535").arg(m_remotePort));
+        return Outcome::failure(tr("%1 is not a port number from 1 to 65535").arg(m_remotePort));
     }
     to.sin_port = htons(static_cast<quint16>(m_remotePort));
     return Outcome::success();
@@ -156,8 +153,7 @@ Outcome UdpEndpoint::sendNow(const QByteArray& bytes, const sockaddr_in& to) {
     const ssize_t sent = ::sendto(m_socket, bytes.constData(), static_cast<size_t>(bytes.size()), 0,
                                   reinterpret_cast<const sockaddr*>(&to), sizeof to);
     if (sent != bytes.size()) {
-        return sent < 0 ? systemFailure()
-                        : Outcome::failure(QStringLiteral("the datagram was cut"));
+        return sent < 0 ? systemFailure() : Outcome::failure(tr("the datagram was cut"));
     }
     return Outcome::success();
 }

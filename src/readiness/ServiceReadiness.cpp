@@ -10,7 +10,7 @@ namespace {
 
 // What `systemctl status` shows while the service runs.
 QString statusText(const QString& address, int port) {
-    return QStringLiteral("Listening on UDP port %1; the server's own entry is %2/%1")
+    return ServiceReadiness::tr("Listening on UDP port %1; the server's own entry is %2/%1")
         .arg(port)
         .arg(address);
 }

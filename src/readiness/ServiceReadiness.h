@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // Tells the service manager (a Type=notify unit) that the service is ready, once the server
@@ -7,6 +8,8 @@
 // when the program ends without it. The status line (`systemctl status`) says what the service
 // does, and once it has ended, why. Does nothing where $NOTIFY_SOCKET is unset (no systemd).
 class ServiceReadiness {
+    Q_DECLARE_TR_FUNCTIONS(ServiceReadiness)
+
 public:
     // READY=1, with a STATUS= line naming the port and the address of the server's own entry.
     void ready(const QString& address, int port);

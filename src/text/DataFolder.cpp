@@ -1,5 +1,6 @@
 #include "text/DataFolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -40,19 +41,20 @@ Outcome enter(const QString& path, bool create) {
     }
     const int error = errno;
     if (error != ENOENT) {
-        return Outcome::failure(
-            QStringLiteral("cannot enter %1: %2").arg(path, systemReason(error)));
+        return Outcome::failure(QCoreApplication::translate("DataFolder", "cannot enter %1: %2")
+                                    .arg(path, systemReason(error)));
     }
     if (!create) {
-        return Outcome::failure(QStringLiteral("no data folder %1").arg(path));
+        return Outcome::failure(
+            QCoreApplication::translate("DataFolder", "no data folder %1").arg(path));
     }
     if (const int made = makeWithParents(name); made != 0) {
-        return Outcome::failure(
-            QStringLiteral("cannot create %1: %2").arg(path, systemReason(made)));
+        return Outcome::failure(QCoreApplication::translate("DataFolder", "cannot create %1: %2")
+                                    .arg(path, systemReason(made)));
     }
     if (::chdir(name.constData()) != 0) {
-        return Outcome::failure(
-            QStringLiteral("cannot enter %1: %2").arg(path, systemReason(errno)));
+        return Outcome::failure(QCoreApplication::translate("DataFolder", "cannot enter %1: %2")
+                                    .arg(path, systemReason(errno)));
     }
     return Outcome::success();
 }

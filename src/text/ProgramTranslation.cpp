@@ -1,6 +1,7 @@
 #include "text/ProgramTranslation.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QLocale>
 
 namespace {
@@ -34,9 +35,20 @@ ProgramTranslation::ProgramTranslation(const QString& group) {
                           QStringLiteral(":/translations"))) {
         m_installed = QCoreApplication::installTranslator(&m_translator);
     }
+    if (m_translator.language().isEmpty()) {
+        return;
+    }
+    if (m_qtTranslator.load(QLocale(m_translator.language()), QStringLiteral("qtbase"),
+                            QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        m_qtInstalled = QCoreApplication::installTranslator(&m_qtTranslator);
+    }
 }
 
 ProgramTranslation::~ProgramTranslation() {
+    if (m_qtInstalled) {
+        QCoreApplication::removeTranslator(&m_qtTranslator);
+    }
     if (m_installed) {
         QCoreApplication::removeTranslator(&m_translator);
     }

@@ -8,7 +8,9 @@
 // from the build folder speaks the same language as the installed one. The language comes from
 // the environment as in every other program (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG); under the
 // C or POSIX locale, or where no translation matches, the texts stay as written, in English.
-// Needs the application object: install it right after creating that.
+// Qt's own texts (the buttons of boxes, the menu of a text box) follow in the same language
+// from Qt's installed translations, where the system has them (Debian's qt6-translations-l10n).
+// Needs the application object: create it right after.
 class ProgramTranslation {
 public:
     explicit ProgramTranslation(const QString& group);
@@ -24,5 +26,7 @@ public:
 
 private:
     QTranslator m_translator;
+    QTranslator m_qtTranslator;
     bool m_installed = false;
+    bool m_qtInstalled = false;
 };

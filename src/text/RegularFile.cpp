@@ -1,5 +1,6 @@
 #include "text/RegularFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -62,8 +63,9 @@ Result<int> open(const QString& path, int flags, mode_t mode) {
     if (fd < 0) {
         const int error = errno;
         // O_NOFOLLOW gives ELOOP for a link in the last place of the path.
-        return Result<int>::failure(error == ELOOP ? QStringLiteral("it is a symbolic link")
-                                                   : systemReason(error));
+        return Result<int>::failure(
+            error == ELOOP ? QCoreApplication::translate("RegularFile", "it is a symbolic link")
+                           : systemReason(error));
     }
     struct stat status {};
     if (::fstat(fd, &status) != 0) {
@@ -73,8 +75,10 @@ Result<int> open(const QString& path, int flags, mode_t mode) {
         return refuse(fd, systemReason(EISDIR));
     }
     if (!S_ISREG(status.st_mode)) {
-        return refuse(fd, S_ISFIFO(status.st_mode) ? QStringLiteral("it is a FIFO, not a file")
-                                                   : QStringLiteral("it is not a regular file"));
+        return refuse(fd,
+                      S_ISFIFO(status.st_mode)
+                          ? QCoreApplication::translate("RegularFile", "it is a FIFO, not a file")
+                          : QCoreApplication::translate("RegularFile", "it is not a regular file"));
     }
     const int fileFlags = ::fcntl(fd, F_GETFL);
     if (fileFlags < 0 || ::fcntl(fd, F_SETFL, fileFlags & ~O_NONBLOCK) != 0) {

@@ -34,8 +34,8 @@ Form1::Form1(TrayLayer& tray, const QDir& workingDirectory, std::function<void()
       m_ws1(localAddress),
       m_placement(*this),
       m_controls(*this),
-      m_boxes(*this),
-      m_view(*this, m_controls, m_boxes, m_ending),
+      m_boxes(*this, m_activation, [this] { offerIconMenuAfterBox(); }),
+      m_view(*this, m_controls, m_boxes, m_ending, m_activation),
       m_chatServer(m_view, m_ws1, workingDirectory),
       m_ending(m_chatServer, m_tray, m_boxes, std::move(quitProgram)),
       m_settings(m_chatServer.state(), m_view, m_chatServer.admissionFile(), *this),
@@ -90,8 +90,8 @@ void Form1::hideToTray() {
     setWindowState(windowState() | Qt::WindowMinimized);
 }
 
-void Form1::showFromTray() {
-    WindowFocus::bringUp(*this);
+void Form1::showFromTray(const QString& activationToken) {
+    WindowFocus::bringUp(*this, m_activation, activationToken);
 }
 
 // Over a window on the screen a mouse message is mere movement. A minimised window counts as
@@ -146,6 +146,14 @@ bool Form1::offScreen() const {
 
 void Form1::offerIconMenu() {
     m_tray.offerMenu(offScreen() ? m_menus.iconMenu() : nullptr);
+}
+
+// As a box closes the focus is on its way elsewhere, or nowhere (a minimised window takes none):
+// what it was a moment ago says nothing, so only the window's state counts. A focus that then
+// comes to the window withdraws the menu again.
+void Form1::offerIconMenuAfterBox() {
+    const bool mayBeOff = !isVisible() || isMinimized() || WindowFocus::cannotTellMinimised();
+    m_tray.offerMenu(mayBeOff ? m_menus.iconMenu() : nullptr);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ChatServer.h"
+#include "desktop/WindowActivation.h"
 #include "net/UdpEndpoint.h"
 #include "ui/FirstPlacement.h"
 #include "ui/Form1Controls.h"
@@ -44,8 +45,8 @@ public:
     // minimised, so that its taskbar button still leads back to it.
     void hideToTray();
     // Visible, normal and focused, as the tray icon's double-click brings it; also for a second
-    // start of the program.
-    void showFromTray();
+    // start of the program, with the activation token it was launched with.
+    void showFromTray(const QString& activationToken = {});
     // The tray's mouse messages. Both the double-click and the right button act only while the
     // window is off the screen (see offScreen).
     void Form_MouseMove(int message, const QPoint& pointer);
@@ -70,11 +71,14 @@ private:
     void loadStep();
     // Hidden or minimised; on Wayland, hidden or no window of the program focused.
     bool offScreen() const;
+    // Offers the icon's menu to a panel that draws it while the window is off the screen.
     void offerIconMenu();
+    void offerIconMenuAfterBox();
 
     TrayLayer& m_tray;
     QIcon m_icon;
     UdpEndpoint m_ws1;
+    WindowActivation m_activation;
     FirstPlacement m_placement;
     Form1Controls m_controls;
     WindowBoxes m_boxes;

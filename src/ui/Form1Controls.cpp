@@ -75,7 +75,7 @@ Form1Controls::Form1Controls(QWidget& window) : m_window(window) {
     m_all->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_all->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The transcript and the roster have no caption on the window: named for a screen reader.
-    m_all->setAccessibleName(QStringLiteral("Transcript"));
+    m_all->setAccessibleName(tr("Transcript"));
     m_transcript = new TranscriptFeed(
         *m_all, [parent] { return parent->isVisible(); }, parent);
 
@@ -85,7 +85,7 @@ Form1Controls::Form1Controls(QWidget& window) : m_window(window) {
     m_userList->setSelectionMode(QAbstractItemView::MultiSelection);
     m_userList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_userList->setUniformItemSizes(true);
-    m_userList->setAccessibleName(QStringLiteral("Roster"));
+    m_userList->setAccessibleName(tr("Roster"));
     m_announcer = new ChatAnnouncer(window, *m_all);
 
     QWidget::setTabOrder(m_handle, m_serverPort);

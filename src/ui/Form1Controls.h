@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCoreApplication>
+
 class ChatAnnouncer;
 class QLineEdit;
 class QListView;
@@ -12,6 +14,8 @@ class TranscriptFeed;
 // The main window's controls, laid out on it in their tab order, and which of them take input.
 // The window owns them; this keeps the way to each.
 class Form1Controls {
+    Q_DECLARE_TR_FUNCTIONS(Form1Controls)
+
 public:
     explicit Form1Controls(QWidget& window);
 

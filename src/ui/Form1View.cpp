@@ -5,17 +5,18 @@
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/WindowBoxes.h"
+#include "ui/WindowFocus.h"
 
 #include <QLineEdit>
 #include <QWidget>
 
 Form1View::Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes,
-                     ProgramEnding& ending)
+                     ProgramEnding& ending, WindowActivation& activation)
     : m_window(window),
       m_controls(controls),
       m_boxes(boxes),
       m_ending(ending),
-      m_attention(window) {
+      m_attention(window, activation) {
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
 }
@@ -69,12 +70,13 @@ void Form1View::bringForward() {
     if (m_window.isVisible() && m_window.isActiveWindow()) {
         return;
     }
-    if (!m_window.isVisible()) {
-        // Shown in the state it has: a window hidden to the tray comes back minimised (and the
-        // icon still leads back from there).
-        m_window.show();
+    const bool hidden = !m_window.isVisible();
+    if (hidden) {
+        // A window hidden to the tray comes back minimised (and the icon still leads back from
+        // there), however it was hidden.
+        WindowFocus::showMinimised(m_window);
     }
-    m_attention.request();
+    m_attention.request(hidden);
 }
 
 void Form1View::showInformation(const QString& text, const QString& title) {

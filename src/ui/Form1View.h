@@ -8,13 +8,15 @@
 class Form1Controls;
 class ProgramEnding;
 class QWidget;
+class WindowActivation;
 class WindowBoxes;
 
 // What the chat core sees of the main window: its controls and caption, the boxes it shows, and
 // the program's end.
 class Form1View : public ServerView {
 public:
-    Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes, ProgramEnding& ending);
+    Form1View(QWidget& window, Form1Controls& controls, WindowBoxes& boxes, ProgramEnding& ending,
+              WindowActivation& activation);
 
     QString handleText() const override;
     QString portText() const override;

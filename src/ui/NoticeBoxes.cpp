@@ -21,12 +21,14 @@ void NoticeBoxes::show(const QString& text, const QString& title, QWidget* paren
     connect(box, &QDialog::finished, this, [this, title, box] {
         m_open.erase(title);
         box->deleteLater();
+        emit closed();
     });
     m_open[title] = Open{box, 0};
     box->show();
+    emit opened(box);
 }
 
 QString NoticeBoxes::repeatLine(int repeats) {
-    return repeats == 1 ? QStringLiteral("And 1 More Time Since This Box Opened .")
-                        : QStringLiteral("And %1 More Times Since This Box Opened .").arg(repeats);
+    return repeats == 1 ? tr("And 1 More Time Since This Box Opened .")
+                        : tr("And %1 More Times Since This Box Opened .").arg(repeats);
 }

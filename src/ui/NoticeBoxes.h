@@ -25,6 +25,11 @@ public:
     // The line under the text of a box that came `repeats` more times while it was open.
     static QString repeatLine(int repeats);
 
+signals:
+    // A box has come up (not for a repeat of an open one); a box has closed.
+    void opened(QMessageBox* box);
+    void closed();
+
 private:
     struct Open {
         QPointer<QMessageBox> box;

@@ -50,13 +50,13 @@ QPixmap drawIcon(int side) {
 // hears what it would do also while the caption is empty, the caption's words first.
 QString eorDName(const QString& caption) {
     if (caption == QLatin1String("Entry")) {
-        return QStringLiteral("Entry: add the address to the admission list");
+        return SettingsWindow::tr("Entry: add the address to the admission list");
     }
     if (caption == QLatin1String("Delete")) {
-        return QStringLiteral("Delete: remove the address from the admission list");
+        return SettingsWindow::tr("Delete: remove the address from the admission list");
     }
     if (caption.isEmpty()) {
-        return QStringLiteral("Entry or Delete: type an address first");
+        return SettingsWindow::tr("Entry or Delete: type an address first");
     }
     return caption;
 }
@@ -150,7 +150,7 @@ void SettingsWindow::createControls() {
     m_saveIP->setGeometry(Twips::rect(120, 480, 1455, 315));
     m_saveIP->setMaxLength(15);
     // Named for what it wants; the frame's caption would name it "DataBase".
-    m_saveIP->setAccessibleName(QStringLiteral("Client IP address"));
+    m_saveIP->setAccessibleName(tr("Client IP address"));
     m_eorD = new QPushButton(m_dataBaseFrame);
     m_eorD->setObjectName(QStringLiteral("EorD"));
     m_eorD->setGeometry(Twips::rect(420, 960, 855, 315));

@@ -68,10 +68,9 @@ void SystemTrayLayer::add(const QIcon& icon, const QString& tip) {
     }
     m_added = true;
     if (!isAvailable()) {
-        std::fputs(
-            "tavrik-server: this desktop has no notification area (tray); the window "
-            "minimises instead of hiding in it.\n",
-            stderr);
+        std::fputs(qPrintable(tr("tavrik-server: this desktop has no notification area (tray); "
+                                 "the window minimises instead of hiding in it.\n")),
+                   stderr);
     }
     m_icon.setIcon(icon);
     m_icon.setToolTip(tip);

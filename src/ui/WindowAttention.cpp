@@ -7,11 +7,11 @@
 #include <QWidget>
 #include <QWindow>
 
-WindowAttention::WindowAttention(QWidget& window, QObject* parent)
+WindowAttention::WindowAttention(QWidget& window, WindowActivation& activation, QObject* parent)
     : QObject(parent),
       m_window(window),
-      m_notification(
-          {QCoreApplication::applicationName(), ProgramIcon::kThemeName, QStringLiteral("Show")}) {
+      m_activation(activation),
+      m_notification({QCoreApplication::applicationName(), ProgramIcon::kThemeName, tr("Show")}) {
     m_answer.setSingleShot(true);
     m_answer.setInterval(kAnswerMs);
     connect(&m_answer, &QTimer::timeout, this, &WindowAttention::checkAnswer);
@@ -21,15 +21,13 @@ WindowAttention::WindowAttention(QWidget& window, QObject* parent)
             m_notification.close();
         }
     });
-    // Qt 6.4 can not hand the server's activation token on to the compositor; the window comes
-    // up as the tray icon brings it.
     connect(&m_notification, &DesktopNotification::activated, this,
-            [this] { WindowFocus::bringUp(m_window); });
+            [this](const QString& token) { WindowFocus::bringUp(m_window, m_activation, token); });
 }
 
 // Not restarted by later arrivals, so that a steady stream of them still gets its answer.
-void WindowAttention::request() {
-    WindowFocus::request(m_window);
+void WindowAttention::request(bool justShown) {
+    WindowFocus::request(m_window, m_activation, {}, justShown);
     if (!m_answer.isActive()) {
         m_answer.start();
     }
@@ -37,10 +35,10 @@ void WindowAttention::request() {
 
 // A box or the settings window of the program's own in front: the operator is here already.
 void WindowAttention::checkAnswer() {
-    if (!m_window.isVisible() || QGuiApplication::focusWindow() != nullptr) {
+    if (!m_window.isVisible() || WindowFocus::programInFront()) {
         return;
     }
     m_notification.show(m_window.windowTitle(),
-                        QStringLiteral("New arrivals while the window was not in front."),
+                        tr("New arrivals while the window was not in front."),
                         ProgramIcon::kThemeName);
 }

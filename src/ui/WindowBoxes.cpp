@@ -1,7 +1,12 @@
 #include "ui/WindowBoxes.h"
 
+#include "desktop/WindowActivation.h"
+#include "ui/WindowFocus.h"
+
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QWindow>
 
 namespace {
 
@@ -13,7 +18,13 @@ QString boxText(QString text) {
 
 }  // namespace
 
-WindowBoxes::WindowBoxes(QWidget& mainWindow) : m_mainWindow(mainWindow) {}
+WindowBoxes::WindowBoxes(QWidget& mainWindow, WindowActivation& activation,
+                         std::function<void()> closed)
+    : m_mainWindow(mainWindow), m_activation(activation), m_closed(std::move(closed)) {
+    QObject::connect(&m_notices, &NoticeBoxes::opened,
+                     [this](QMessageBox* box) { bringUpOwn(*box); });
+    QObject::connect(&m_notices, &NoticeBoxes::closed, [this] { m_closed(); });
+}
 
 void WindowBoxes::showInformation(const QString& text, const QString& title) {
     showOkBox(QMessageBox::Information, text, title);
@@ -50,14 +61,29 @@ void WindowBoxes::closeWaiting() {
 }
 
 // A box stands over the main window while that is on the screen; otherwise it is a window of
-// its own, which no window manager hides along with a minimised or hidden main window.
+// its own, which no desktop hides along with a minimised or hidden main window. Where a
+// minimised window cannot be told (Qt forgets the state as soon as it has asked for it), the main
+// window counts as on the screen only while the program is the active one.
 QWidget* WindowBoxes::boxParent() {
-    return m_mainWindow.isVisible() && !m_mainWindow.isMinimized() ? &m_mainWindow : nullptr;
+    const bool onScreen =
+        m_mainWindow.isVisible() && !m_mainWindow.isMinimized() &&
+        (!WindowFocus::cannotTellMinimised() || QGuiApplication::focusWindow() != nullptr);
+    return onScreen ? &m_mainWindow : nullptr;
+}
+
+void WindowBoxes::bringUpOwn(QMessageBox& box) {
+    if (box.parentWidget() != nullptr) {
+        return;
+    }
+    box.winId();
+    m_activation.activateOnceShown(*box.windowHandle());
 }
 
 int WindowBoxes::waitForBox(QMessageBox& box) {
+    bringUpOwn(box);
     m_waitingBoxes.push_back(&box);
     const int answer = box.exec();
     m_waitingBoxes.pop_back();
+    m_closed();
     return answer;
 }

@@ -16,7 +16,8 @@ protected:
     void SetUp() override {
         ChatFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(join());
-        window().raiseWindow();
+        window().show();
+        window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     }
 

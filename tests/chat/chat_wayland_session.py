@@ -5,6 +5,9 @@ an ordinary user, against the real server in its console and the terminal client
 
 Ann joins through the dialog (typed with wtype); chat goes both ways; in the tray, a line raises
 one notification (read with makoctl), replaced by the next, and invoking it brings the window up;
+with the window on a workspace not shown, a click on the notification and a second start ask sway
+for its activation (marked urgent by sway's default, focused with `focus_on_window_activation
+focus`);
 "Do not disturb" from the panel's menu silences them; a click on the item brings the window back;
 a flood of 100,000 lines comes in while the panel asks the item for its title every 100 ms, and
 every answer comes within a second; the server ends, the menu offers "Join" and it joins the next
@@ -53,6 +56,40 @@ def window(desktop, title):
 def close_to_tray(desktop, container, title):
     desktop.run("swaymsg", f"[con_id={container}]", "kill")
     wait_for("the window in the tray", lambda: titled(desktop, title) is None)
+
+
+def urgent_or_focused(desktop, pid, title):
+    """(urgent, focused) of the client's window whose title begins with `title`."""
+    for container, owner, name, focused, _, _ in desktop.windows():
+        if owner == pid and name.startswith(title):
+            return desktop.marks(pid)[name][1], focused
+    return None
+
+
+def activation_session(desktop, chat_binary, program, cy, setting):
+    """The window on a workspace not shown: a click on the line's notification asks sway for its
+    activation with mako's token, and a second start with its own; sway's
+    `focus_on_window_activation` decides (by default `urgent`: marked, not focused)."""
+    desktop.run("swaymsg", "focus_on_window_activation", setting)
+    wanted = (False, True) if setting == "focus" else (True, False)
+    for how in ("notification", "second start"):
+        desktop.run("swaymsg", "workspace", "2")
+        wait_for("the window on a workspace not shown",
+                 lambda: urgent_or_focused(desktop, program.pid, WINDOW) == (False, False))
+        if how == "notification":
+            cy.type(f"over here ({setting})")
+            note = wait_for("the notification", lambda: [n for n in notifications(desktop)
+                                                         if n[3] == f"over here ({setting})"])
+            desktop.run("makoctl", "invoke", "-n", str(note[0][0]), "default")
+        else:
+            second = desktop.start(f"tavrik-chat-{setting}", [chat_binary])
+            expect("the second start's exit status", second.wait(timeout=20), 0)
+        wait_for(f"the window {'focused' if wanted[1] else 'urgent'} after the {how} "
+                 f"({setting})", lambda: urgent_or_focused(desktop, program.pid, WINDOW) == wanted)
+        desktop.run("swaymsg", "workspace", "1")
+        desktop.run("swaymsg", f"[pid={program.pid}] focus")
+        wait_for("the window focused again",
+                 lambda: urgent_or_focused(desktop, program.pid, WINDOW) == (False, True))
 
 
 def notifications(desktop):
@@ -145,6 +182,9 @@ def session(binary, work_dir, desktop):
                  [("Cy", "still there?")])
         desktop.run("makoctl", "invoke", "-n", str(notifications(desktop)[0][0]), "default")
         container = window(desktop, WINDOW)
+        for setting in ("urgent", "focus"):
+            activation_session(desktop, chat_binary, program, cy, setting)
+        desktop.run("swaymsg", "focus_on_window_activation", "urgent")
 
         # Do not disturb, from the panel's menu: no notification; back by a click on the item.
         item.choose("Do not disturb")

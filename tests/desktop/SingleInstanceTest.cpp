@@ -34,6 +34,24 @@ TEST_F(SingleInstanceTest, SecondStartAsksTheFirstForItsWindowAndGivesWay) {
     EXPECT_EQ(asked.count(), 2);
 }
 
+// The launcher's token goes to the first instance whole, and a start without one asks all the same.
+TEST_F(SingleInstanceTest, SecondStartHandsItsActivationTokenOver) {
+    SingleInstance first(socketPath());
+    ASSERT_TRUE(first.claim(QString()));
+    QSignalSpy asked(&first, &SingleInstance::anotherStarted);
+
+    const QString token = QStringLiteral("sway-launcher-token/0123456789abcdef");
+    SingleInstance second(socketPath());
+    EXPECT_FALSE(second.claim(token));
+    ASSERT_TRUE(asked.wait());
+    EXPECT_EQ(asked.at(0).at(0).toString(), token);
+
+    SingleInstance third(socketPath());
+    EXPECT_FALSE(third.claim(QString()));
+    ASSERT_TRUE(asked.count() == 2 || asked.wait());
+    EXPECT_EQ(asked.at(1).at(0).toString(), QString());
+}
+
 TEST_F(SingleInstanceTest, StartAfterTheFirstHasEndedRunsAgain) {
     {
         SingleInstance first(socketPath());

@@ -6,8 +6,9 @@ notification area (trayer). The operator opens the window from the tray icon, st
 clients on loopback join, are refused, chat and leave, the operator sends to a selected member,
 hides the window and brings it back from the icon many times over, and closes it. Then the bytes
 each client received and the run log's lines are checked. Further runs edit the admission list in
-the settings window (also minimised from its title bar), end on a termination signal, and start at
-144 dpi.
+the settings window (also minimised from its title bar), end on a termination signal, hide the
+window in each of three ways for a chat line to bring it back, and start at every scale (1, 1.25,
+1.5 and 2, by Qt's factor and by the desktop's font resolution).
 
     desktop_session.py BINARY      run the session (exit 77 when no network namespace is allowed)
 """
@@ -30,6 +31,8 @@ CAPTION = "Tavrik Server Edition 1.06"
 SERVER_PORT = 5000
 SERVER_ENTRY = f"Bob/127.0.0.1/{SERVER_PORT}"
 WAIT_SECONDS = 20.0
+# The private desktop's screen, in its own pixels.
+SCREEN = (1280, 800)
 # Hides to the tray and shows from the icon in a row: a late answer of the window manager to one
 # of them shows up within a few.
 HIDE_SHOW_CYCLES = 30
@@ -117,9 +120,10 @@ class Desktop(Session):
     # The program whose windows and tray icon are looked for.
     program = "tavrik-server"
 
-    def __init__(self, log_dir):
+    def __init__(self, log_dir, screen=SCREEN):
         super().__init__(log_dir, ("WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"),
                          QT_QPA_PLATFORM="xcb")
+        self.screen = screen
 
     def run(self, *argv):
         return subprocess.run(argv, env=self.env, capture_output=True, text=True,
@@ -149,7 +153,8 @@ class Desktop(Session):
         for number in range(first, first + 100):
             display = f":{number}"
             xvfb = self.start("xvfb", ["Xvfb", display, "-noreset", "-screen", "0",
-                                       "1280x800x24", "-nolisten", "tcp"])
+                                       f"{self.screen[0]}x{self.screen[1]}x24", "-nolisten",
+                                       "tcp"])
             wait_for("Xvfb", lambda: xvfb.poll() is not None
                      or self.succeeds("xdpyinfo", "-display", display))
             if xvfb.poll() is None:
@@ -234,14 +239,16 @@ class Desktop(Session):
         return self.run("xdotool", "search", "--onlyvisible", "--classname",
                         f"^{self.program}$").split()
 
-    def choose_from_menu(self, item, pointing, chosen):
+    def choose_from_menu(self, item, pointing, chosen, row=0, rows=1):
         """Right-clicks where `pointing` (xdotool's mousemove arguments) points, then clicks the
-        menu's first item; gives what `chosen` gives once it took."""
+        menu's item `row` of `rows` (by default the first); gives what `chosen` gives once it
+        took."""
         shown = set(self.program_windows())
         self.run("xdotool", *pointing, "click", "3")
         menu = wait_for("the menu", lambda: set(self.program_windows()) - shown)
-        left, top, width, _ = self.geometry(int(min(menu)))
-        self.run("xdotool", "mousemove", str(left + width // 2), str(top + 10), "click", "1")
+        left, top, width, height = self.geometry(int(min(menu)))
+        y = top + 10 if rows == 1 else top + height * (2 * row + 1) // (2 * rows)
+        self.run("xdotool", "mousemove", str(left + width // 2), str(y), "click", "1")
         return wait_for(item, chosen)
 
     def geometry(self, window):
@@ -575,35 +582,118 @@ def termination_session(binary, work_dir, desktop):
     ])
 
 
-# A start at 144 dpi, in a fourth run.
+# However the window went to the tray, inform mode 1 brings it back the same way, in a fifth run.
 
-def high_dpi_session(binary, work_dir, desktop):
-    """At 144 dpi the twip position would put most of the main window under the screen's lower
-    right edge: its whole frame stands on the screen instead."""
-    desktop.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
-                "Xft.dpi:\t144\n")
-    try:
-        server = desktop.start("tavrik-server-4", [binary], cwd=work_dir)
-        desktop.double_click(desktop.tray_icon())
-        window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
-        # First mapped where it would fit without a frame, it moves in once the window manager
-        # has framed it.
-        def whole_on_screen():
-            left, top, width, height = desktop.frame(window)
-            return left >= 0 and top >= 0 and left + width <= 1280 and top + height <= 800
-        wait_for("the whole frame on the screen", whole_on_screen)
+def hide_routes_session(binary, work_dir, desktop):
+    """Hidden by Ctrl+Q, by the icon menu's Hide over the window minimised from its title bar, and
+    by the same Hide over the window a chat line brought back minimised: each time the next line
+    brings it back minimised (in the taskbar's state; trayer is none) and leaves the focus where
+    it was, and the icon's double-click brings it up normal and focused."""
+    # Another program holds the focus while the lines come.
+    desktop.start("xlogo", ["xlogo", "-geometry", "100x100+0+0"])
+    other = wait_for("the other program's window", lambda: desktop.visible_window("xlogo"))
+    server = desktop.start("tavrik-server-5", [binary], cwd=work_dir)
+    icon = desktop.tray_icon()
+    window = start_server(desktop, icon)
+    ann = Client("Ann", "127.0.0.2")
+    ann.send("StartByte" + ann.entry)
+    ann.wait_for(1)
+
+    def hide_from_menu():
+        desktop.choose_from_menu("the window hidden by Hide",
+                                 ["mousemove", str(icon[0]), str(icon[1])],
+                                 lambda: desktop.wm_state(window) == "Withdrawn", row=2, rows=4)
+
+    def minimised_then_hidden():
+        desktop.run("xdotool", "windowminimize", str(window))
+        wait_for("the window minimised", lambda: desktop.wm_state(window) == "Iconic")
+        hide_from_menu()
+
+    def brought_back_then_hidden():
+        desktop.key("ctrl+q")
+        wait_for("the window hidden", lambda: desktop.wm_state(window) == "Withdrawn")
+        ann.send("Ann >> bringing it back")
+        wait_for("the window back minimised", lambda: desktop.wm_state(window) == "Iconic")
+        hide_from_menu()
+
+    routes = [("Ctrl+Q", lambda: desktop.key("ctrl+q")),
+              ("Hide over the minimised window", minimised_then_hidden),
+              ("Hide over the window a line brought back", brought_back_then_hidden)]
+    for route, hide in routes:
+        hide()
+        wait_for(f"the window hidden ({route})", lambda: desktop.wm_state(window) == "Withdrawn")
+        desktop.activate(other)
+        ann.send(f"Ann >> after {route}")
+        wait_for(f"the window back minimised ({route})",
+                 lambda: desktop.wm_state(window) == "Iconic")
+        expect(f"the active window after the line ({route})", desktop.active_window(), other)
+        desktop.double_click(icon)
+        wait_for(f"the window up ({route})", lambda: desktop.wm_state(window) == "Normal")
+        wait_for(f"the window active ({route})", lambda: desktop.active_window() == window)
+    desktop.run("wmctrl", "-i", "-c", hex(window))
+    expect_end(server, "when the fifth run's window was closed")
+
+
+# Starts at every scale, each on a desktop of its own.
+
+# (scale, how it is set, the screen): Qt's own factor, or the font resolution the desktop sets
+# (Xft.dpi), from which Qt takes the same factor. The small screen puts the windows against its
+# edges, where rounding shows; at 2 the main window (1066 pixels wide) needs a larger one.
+SCALES = [(scale, how, (1024, 768) if scale < 2 else (1280, 800))
+          for scale in (1, 1.25, 1.5, 2) for how in ("QT_SCALE_FACTOR", "Xft.dpi")]
+
+
+def scale_session(binary, work_dir, desktop, scale, how):
+    """At a large scale the twip positions would put the windows partly under the screen's lower
+    right edge: the whole frame of the main window and of the settings window stands on the
+    screen instead, to the last pixel (the frame measured in the screen's own pixels, the window
+    placed in Qt's scaled ones)."""
+    if how == "Xft.dpi":
+        desktop.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER",
+                    f"Xft.dpi:\t{round(96 * scale)}\n")
+    else:
+        desktop.env["QT_SCALE_FACTOR"] = str(scale)
+
+    def on_screen(window):
+        left, top, width, height = desktop.frame(window)
+        return (left >= 0 and top >= 0 and left + width <= desktop.screen[0]
+                and top + height <= desktop.screen[1])
+    server = desktop.start("tavrik-server", [binary], cwd=work_dir)
+    desktop.double_click(desktop.tray_icon())
+    window = wait_for("the main window", lambda: desktop.visible_window(CAPTION))
+    # First mapped where it would fit without a frame, it moves in once the window manager has
+    # framed it.
+    wait_for(f"the main window's whole frame on the screen at {how} {scale}",
+             lambda: on_screen(window))
+    if (scale, how) == (1.5, "Xft.dpi"):
         expect("the window's width at 144 dpi", desktop.geometry(window)[2], 800)
-        desktop.run("wmctrl", "-i", "-c", hex(window))
-        expect_end(server, "when the window at 144 dpi was closed")
-    finally:
-        desktop.run("xprop", "-root", "-remove", "RESOURCE_MANAGER")
+    settings = desktop.open_settings(window)
+    wait_for(f"the settings window's whole frame on the screen at {how} {scale}",
+             lambda: on_screen(settings))
+    desktop.run("wmctrl", "-i", "-c", hex(settings))
+    wait_for("the settings window to close", lambda: desktop.visible_window("Setting") is None)
+    desktop.run("wmctrl", "-i", "-c", hex(window))
+    expect_end(server, f"when the window at {how} {scale} was closed")
+
+
+def scale_sessions(binary, work_dir, desktop):
+    """Each row of SCALES on a desktop of its own, beside the one the other sessions ran on."""
+    for scale, how, screen in SCALES:
+        row = Desktop(tempfile.mkdtemp(prefix=f"scale-{how}-{scale}-", dir=desktop.log_dir),
+                      screen)
+        try:
+            row.open()
+            scale_session(binary, work_dir, row, scale, how)
+        finally:
+            row.close()
 
 
 def all_sessions(binary, work_dir, desktop):
     session(binary, work_dir, desktop)
     admission_edit_session(binary, work_dir, desktop)
     termination_session(binary, work_dir, desktop)
-    high_dpi_session(binary, work_dir, desktop)
+    hide_routes_session(binary, work_dir, desktop)
+    scale_sessions(binary, work_dir, desktop)
 
 
 # The start of every script that drives the program on this desktop.

@@ -273,9 +273,11 @@ def session(binary, work_dir, desktop):
 
     def not_active_then_back(workspace, by_notification):
         """On another workspace the window is on the screen but not active: a chat line in
-        inform mode 1 marks it urgent or notifies (one notification, whose summary is the
-        caption); the icon answers, its menu and its click. The click (or one on the
-        notification) brings the window up focused, and the notification goes."""
+        inform mode 1 asks sway for its activation with a token of the program's own, which
+        sway's default (`focus_on_window_activation urgent`) answers with the urgent mark, and
+        one notification tells (its summary is the caption); the icon answers, its menu and its
+        click. The click (or one on the notification) brings the window up focused, and the
+        notification goes."""
         desktop.run("swaymsg", "workspace", workspace)
         wait_for("the window not focused", lambda: not any(w[3] for w in program_windows()))
         # The program hears of the lost focus after sway has moved it: the icon's menu, offered
@@ -283,19 +285,36 @@ def session(binary, work_dir, desktop):
         wait_for("the icon menu offered over the inactive window",
                  lambda: list(item.menu()) == ICON_MENU)
         ann.send(f"Ann >> over on workspace {workspace}?")
-        told = wait_for("an urgent mark or a notification", lambda: our_notifications()
-                        or desktop.marks(server.pid)[STARTED_CAPTION][1])
-        if told is not True:
-            expect("the notifications shown", [note[1] for note in told], [STARTED_CAPTION])
+        wait_for("the urgent mark", lambda: desktop.marks(server.pid)[STARTED_CAPTION][1])
+        told = wait_for("the notification", our_notifications)
+        expect("the notifications shown", [note[1] for note in told], [STARTED_CAPTION])
         if by_notification:
-            note = wait_for("the notification", our_notifications)[0]
-            desktop.run("makoctl", "invoke", "-n", str(note[2]), "default")
+            desktop.run("makoctl", "invoke", "-n", str(told[0][2]), "default")
         else:
             item.call("Activate")
         focused(STARTED_CAPTION)
         wait_for("the icon menu withdrawn again", lambda: item.menu() == {})
         wait_for("the notification withdrawn", lambda: not our_notifications())
     not_active_then_back("2", by_notification=False)
+
+    # A box while the window is on a workspace not shown: "Error 04" comes up as a window of its
+    # own where the operator is, and once it is answered the icon's menu is offered again.
+    desktop.run("swaymsg", "workspace", "4")
+    wait_for("the window not focused before the box",
+             lambda: not any(w[3] for w in program_windows()))
+    wait_for("the icon menu offered before the box", lambda: list(item.menu()) == ICON_MENU)
+    other_entry = Client("B" * 300, "127.0.0.2")
+    other_entry.send("StartByte" + other_entry.entry)
+    focused("Error 04")
+    desktop.keys("-k Return")
+    wait_for("the box to close", lambda: "Error 04" not in titles())
+    wait_for("the icon menu offered after the box", lambda: list(item.menu()) == ICON_MENU)
+
+    # A second start brings the window up where the operator is.
+    second = desktop.start("tavrik-server-2", [binary], cwd=work_dir)
+    expect("the second start's exit status", second.wait(timeout=WAIT_SECONDS), 0)
+    focused(STARTED_CAPTION)
+    wait_for("the icon menu withdrawn after the second start", lambda: item.menu() == {})
 
     # Hidden, a join with an entry too long brings the window back and raises "Error 04"; once
     # the box is answered, the icon answers as it did before the box.

@@ -41,6 +41,9 @@ for package in "$deb" "$client_deb"; do
         fail "$name: Maintainer is not a name with an address"
     grep -Eq '(^|, )qt6-wayland( |,|$)' <<<"$(dpkg-deb -f "$package" Recommends)" ||
         fail "$name: qt6-wayland is not recommended"
+    # Typing Japanese needs an input method's Qt 6 front end.
+    grep -Eq '(^|, )fcitx5-frontend-qt6( |,|$)' <<<"$(dpkg-deb -f "$package" Suggests)" ||
+        fail "$name: fcitx5-frontend-qt6 is not suggested"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = tavrik-server ] || fail "wrong server package name"
 [ "$(dpkg-deb -f "$client_deb" Package)" = tavrik-client ] || fail "wrong client package name"
@@ -51,9 +54,11 @@ has_files "$deb" ./usr/bin/tavrik-server ./usr/share/applications/tavrik-server.
     ./usr/share/icons/hicolor/48x48/apps/tavrik-server.png \
     ./usr/share/icons/hicolor/scalable/apps/tavrik-server.svg \
     ./usr/lib/systemd/system/tavrik-server.service ./etc/default/tavrik-server \
-    ./usr/share/man/man1/tavrik-server.1.gz ./usr/share/metainfo/net.tavrik.tavrik_server.metainfo.xml
+    ./usr/share/man/man1/tavrik-server.1.gz ./usr/share/man/ja/man1/tavrik-server.1.gz \
+    ./usr/share/metainfo/net.tavrik.tavrik_server.metainfo.xml
 has_files "$client_deb" ./usr/bin/tavrik-client ./usr/bin/tavrik-chat \
     ./usr/share/man/man1/tavrik-client.1.gz ./usr/share/man/man1/tavrik-chat.1.gz \
+    ./usr/share/man/ja/man1/tavrik-client.1.gz ./usr/share/man/ja/man1/tavrik-chat.1.gz \
     ./usr/share/applications/tavrik-chat.desktop \
     ./usr/share/icons/hicolor/16x16/apps/tavrik-chat.png \
     ./usr/share/icons/hicolor/32x32/apps/tavrik-chat.png \

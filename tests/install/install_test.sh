@@ -22,6 +22,8 @@ check_entry() {
     local desktop=$prefix/share/applications/$1.desktop icon png svg
     [ -f "$desktop" ] || fail "no desktop entry at $desktop"
     desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $desktop"
+    grep -q '^Name\[ja\]=' "$desktop" && grep -q '^Comment\[ja\]=' "$desktop" ||
+        fail "$desktop has no Japanese name and comment"
     icon=$(sed -n 's/^Icon=//p' "$desktop")
     for size in 16 32 48; do
         png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -50,13 +52,20 @@ mkdir "$work/elsewhere"
 [ -f "$data_home/tavrik-server/Log1.Log" ] || fail "no run log in $data_home/tavrik-server"
 [ -z "$(ls -A "$work/elsewhere")" ] || fail "files written outside the data folder"
 
-# The manual pages render without a warning; the AppStream metadata validates.
-for page in "$prefix"/share/man/man1/tavrik-server.1.gz "$prefix"/share/man/man1/tavrik-client.1.gz \
-    "$prefix"/share/man/man1/tavrik-chat.1.gz; do
+# The manual pages, English and Japanese, render without a warning; the AppStream metadata
+# validates.
+for page in "$prefix"/share/man/{,ja/}man1/tavrik-{server,client,chat}.1.gz; do
     [ -f "$page" ] || fail "no manual page at $page"
     warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null) ||
         fail "man can not render $page: $warnings"
     [ -z "$warnings" ] || fail "the manual page $page has warnings: $warnings"
+done
+# `man -L ja` finds the Japanese pages, and the English ones stay the default.
+for name in tavrik-server tavrik-client tavrik-chat; do
+    [ "$(MANPATH=$prefix/share/man man -L ja -w "$name")" = "$prefix/share/man/ja/man1/$name.1.gz" ] ||
+        fail "man -L ja does not find the Japanese page of $name"
+    [ "$(MANPATH=$prefix/share/man LANGUAGE= LC_ALL=C.UTF-8 man -w "$name")" = "$prefix/share/man/man1/$name.1.gz" ] ||
+        fail "man does not find the English page of $name"
 done
 for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
     metainfo=$prefix/share/metainfo/net.tavrik.${id%%:*}.metainfo.xml
@@ -64,6 +73,8 @@ for id in tavrik_server:tavrik-server tavrik_chat:tavrik-chat; do
         fail "appstreamcli refuses $metainfo: $(cat "$work/appstream.log")"
     grep -q "<launchable type=\"desktop-id\">${id#*:}.desktop</launchable>" "$metainfo" ||
         fail "the metainfo $metainfo does not launch its desktop entry"
+    grep -q '<name xml:lang="ja">' "$metainfo" && grep -q '<summary xml:lang="ja">' "$metainfo" ||
+        fail "the metainfo $metainfo has no Japanese name and summary"
 done
 
 # The unit and its settings file, made for this prefix: it starts the program installed here

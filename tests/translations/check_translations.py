@@ -22,15 +22,28 @@ PLACEHOLDER = re.compile(r"%(?:n|L?\d+)")
 ACCELERATOR = re.compile(r"(?<!&)&(?!&)\S")
 
 
+def text_of(element):
+    """The element's text, with the control characters lupdate writes as <byte value="xd"/>."""
+    if element is None:
+        return ""
+    text = element.text or ""
+    for child in element:
+        if child.tag == "byte":
+            value = child.get("value")
+            text += chr(int(value[1:], 16) if value.startswith("x") else int(value))
+        text += child.tail or ""
+    return text
+
+
 def translations(message):
     element = message.find("translation")
     forms = element.findall("numerusform")
-    texts = [form.text or "" for form in forms] if forms else [element.text or ""]
+    texts = [text_of(form) for form in forms] if forms else [text_of(element)]
     return element.get("type"), texts
 
 
 def faults_of(message):
-    source = message.findtext("source") or ""
+    source = text_of(message.find("source"))
     kind, texts = translations(message)
     if kind in ("unfinished", "vanished", "obsolete"):
         yield {"unfinished": "no translation yet",
@@ -53,7 +66,7 @@ def check(ts_file: pathlib.Path):
         name = context.findtext("name")
         for message in context.iter("message"):
             for fault in faults_of(message):
-                faults.append(f"{ts_file.name}: {name}: {message.findtext('source')!r}: {fault}")
+                faults.append(f"{ts_file.name}: {name}: {text_of(message.find('source'))!r}: {fault}")
     return faults
 
 
@@ -77,9 +90,9 @@ def main(argv):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} text(s) to translate in {ts_file}: refresh it with "
-              "`cmake --build BUILD --target update_translations`, then translate "
-              "(README, Development)", file=sys.stderr)
+        print(f"{len(faults)} fault(s) in {ts_file}: refresh it with "
+              "`cmake --build BUILD --target update_translations`, then translate the new "
+              "texts (README, Development)", file=sys.stderr)
         return 1
     return 0
 

@@ -10,6 +10,7 @@ stay as they are.
 """
 
 import os
+import pathlib
 import subprocess
 import sys
 import tempfile
@@ -28,6 +29,9 @@ def environment(**variables):
 
 
 JAPANESE = environment(LANG="ja_JP.UTF-8")
+# The subcommands write in the terminal's encoding, which the C library takes from LC_CTYPE: this
+# machine need not have ja_JP.UTF-8 generated, and C.UTF-8 is always there.
+JAPANESE_TERMINAL = dict(JAPANESE, LC_CTYPE="C.UTF-8")
 
 
 def run(command, env, stdin=""):
@@ -82,13 +86,28 @@ class Help(unittest.TestCase):
 
 
 class Console(unittest.TestCase):
-    """The console under Japanese: the Windows server's texts as they are."""
+    """The console and the subcommands under Japanese: our texts in Japanese, the Windows
+    server's texts and the files as they are."""
 
-    def test_quoted_texts_stay(self):
+    def test_console(self):
         out, _ = run([SERVER, "--console", "--handle", "Op", "--port", "0"], JAPANESE,
-                     stdin="/quit\n")
+                     stdin="/help\n/bogus\n/quit\n")
         self.assertIn("[Server Start] This Server Starts .\n", out)
         self.assertIn("== Tavrik Server Edition 1.06", out)
+        self.assertIn("-- /help             この一覧\n", out)
+        self.assertIn("-- 不明なコマンドです: /bogus", out)
+
+    def test_admission_file_is_the_same(self):
+        files = {}
+        for name, env in (("C", environment(LANG="C.UTF-8")), ("ja", JAPANESE_TERMINAL)):
+            with tempfile.TemporaryDirectory() as folder:
+                said = subprocess.run([SERVER, "admit", "127.0.0.2", "--data-dir", folder],
+                                      env=env, capture_output=True, text=True, timeout=60)
+                files[name] = (pathlib.Path(folder) / "Entry.ZQV").read_bytes()
+            self.assertEqual(said.returncode, 0, said.stderr)
+            if name == "ja":
+                self.assertIn("127.0.0.2 を登録しました。", said.stdout)
+        self.assertEqual(files["ja"], files["C"])
 
 
 if __name__ == "__main__":

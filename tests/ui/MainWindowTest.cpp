@@ -981,6 +981,24 @@ TEST_F(MainWindowTest, OffersTheIconMenuWhileTheWindowIsHiddenOrMinimised) {
     EXPECT_EQ(tray.offered, iconMenu);
 }
 
+// A panel may have been left without the menu while a box had the focus: the box's closing
+// offers it again over a window off the screen, and withdraws it over one on the screen.
+TEST_F(MainWindowTest, ClosingABoxOffersTheIconMenuByTheWindowsStateAlone) {
+    load();
+    auto* iconMenu = control<QMenu>("IconMenu");
+    for (const bool shown : {false, true}) {
+        if (shown) {
+            openFromTray();
+        }
+        window->view().showNotice(QStringLiteral("Line 1"), QStringLiteral("Error 04"));
+        const QList<QMessageBox*> open = openBoxes(QStringLiteral("Error 04"));
+        ASSERT_EQ(open.size(), 1);
+        tray.offered = shown ? iconMenu : nullptr;
+        open[0]->accept();
+        EXPECT_EQ(tray.offered, shown ? nullptr : iconMenu) << (shown ? "shown" : "hidden");
+    }
+}
+
 // Just after Ctrl+Q the window system has yet to take the focus from the hidden window, and Qt
 // closes every pop-up when the program turns inactive: the icon menu waits for that, a moment at
 // most (the test platform never deactivates).
