@@ -361,7 +361,10 @@ def main(argv):
                                                                   "chat_desktop_session.py")]
     extra += [os.path.join(HERE, "..", "client", "desktop_client_session.py"),
               os.environ["TAVRIK_CHAT"]]
-    return outside(__file__, os.path.abspath(argv[1]), None, extra, TOOLS)
+    # mozc's server leaves the input method that starts it: in a process namespace of its own it
+    # ends with the session.
+    return outside(__file__, os.path.abspath(argv[1]), None, extra, TOOLS,
+                   ("-n", "-p", "-f", "--mount-proc"))
 
 
 if __name__ == "__main__":
