@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>ChatAnnouncer</name>
+    <message>
+        <source>and 1 more line</source>
+        <translation>ほかに 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more lines</source>
+        <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
     <name>ChatClient</name>
     <message>
         <source>%1 is here .</source>
@@ -261,10 +272,6 @@
     <message>
         <source>Newest line</source>
         <translation>最新の行</translation>
-    </message>
-    <message>
-        <source>Newest line: %1</source>
-        <translation>最新の行: %1</translation>
     </message>
     <message>
         <source>Show &amp;transcript</source>

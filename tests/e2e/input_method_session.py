@@ -29,7 +29,7 @@ for folder in (".", "../chat", "../client"):
 from desktop_session import (SERVER_ENTRY, SKIP, Client, Desktop, Failure,  # noqa: E402
                              Skipped, admission_record, expect, expect_end, inside, start_server,
                              wait_for)
-from chat_desktop_session import fill_join_dialog  # noqa: E402
+from chat_desktop_session import join_by_keys  # noqa: E402
 from wayland_session import outside  # noqa: E402
 
 TOOLS = ("Xvfb", "openbox", "trayer", "xdotool", "wmctrl", "xwininfo", "xprop", "xdpyinfo",
@@ -193,9 +193,10 @@ class Operators:
 
         # Ann joins from the client's dialog, the input method off.
         desktop.start("tavrik-chat", [os.path.join(HERE, "tavrik-chat")])
-        desktop.activate(wait_for("the join dialog", lambda: titled(desktop, DIALOG)))
+        dialog = wait_for("the join dialog", lambda: titled(desktop, DIALOG))
+        desktop.activate(dialog)
         dialog_context = desktop.typing_context("tavrik-chat")
-        fill_join_dialog(desktop, "Ann", "127.0.0.2")
+        join_by_keys(desktop, dialog)
         arrival = self.next_at_cy("Ann's arrival")
         if not arrival.startswith(b"UpAnn/127.0.0.2/"):
             raise Failure(f"Cy heard {arrival!r} instead of Ann's arrival")
