@@ -1,13 +1,20 @@
 #!/usr/bin/env python3
 """Runs every benchmark in one go, on loopback only, and prints one table.
 
-    run.py BUILD_DIR [--markdown FILE] [--row 8]
+usage: run.py BUILD_DIR [--markdown FILE] [--row 7|8|9]
+       run.py --help
 
 BUILD_DIR is a release build with -DBUILD_BENCHMARKS=ON (scripts/bench makes it). Everything runs
 in a private network with loopback only (unshare -n) where the system allows one. The whole
 program is driven on a private desktop (Xvfb, openbox, trayer, xdotool) with the end-to-end
 test's own helpers; without those tools its rows are left out. Every ratio compares two figures
-measured in the same run. --row 8 runs row 8 alone (the long-line and eight-sender bursts).
+measured in the same run; a handled rate runs from the first to the last line written to the run
+log, by the file's modification time, however fast the log is read back.
+
+  --markdown FILE  also writes the table to FILE
+  --row 7          row 7 alone: the largest datagrams from one and from four senders, and the storm
+  --row 8          row 8 alone: long lines and eight senders against the recvmmsg loop
+  --row 9          row 9 alone: 1,000 and 4,000-byte lines from four senders
 """
 
 import contextlib
@@ -46,11 +53,22 @@ MANY_SENDERS = 8
 REPEATS = 3
 # A burst that loses datagrams in the kernel never reaches its count: this pause ends it.
 BURST_IDLE_SECONDS = 2.0
+# The join against the bare sends of its datagrams: on loopback each datagram is delivered to its
+# receiver within the sender's own system call, which both pay alike and batching does not make
+# cheaper; the join's own work (the request, the roster, the log line) may add a tenth.
+JOIN_RATIO = 1.1
 # Every throughput row: at least this share of the bare loop's rate in the same run.
 TARGET_RATIO = 0.8
+# The eight-sender rows: this share of the loop's rate.
+EIGHT_SENDER_RATIO = 0.9
+# Row 9: line sizes and the datagrams of a burst (a gigabyte of run log each).
+LONGEST_LINES = ((1000, 1_000_000), (4000, 250_000))
 # The memory flood: the largest datagrams as fast as one sender goes, for this long.
 LARGEST = 65507
 MEMORY_FLOOD_SECONDS = 20
+# Its targets: the resident size at the peak, and SETTLE_SECONDS after.
+PEAK_MB = 250
+SETTLED_MB = 150
 SETTLE_SECONDS = 5
 
 
@@ -109,7 +127,7 @@ def join_rows(build):
     return [Row("3", "Join with 1,000 members: request handled to the last of its 2,001 datagrams, "
                 "median of 5",
                 f"{number(join / 1000, 2)} ms", f"2,001 bare sends: {number(bare / 1000, 2)} ms",
-                ratio, "≤ 1.0", ratio <= 1.0)]
+                ratio, f"≤ {JOIN_RATIO}", ratio <= JOIN_RATIO)]
 
 
 def searchip_rows(build):
@@ -136,8 +154,8 @@ def flood(port):
     return float(re.search(r"seconds ([\d.]+)", out).group(1))
 
 
-def multi_flood_command(port, size=DATAGRAM_BYTES, senders=SENDERS):
-    return [build_path(BUILD, "bench_multi_flood"), str(port), str(BURST), str(size),
+def multi_flood_command(port, size=DATAGRAM_BYTES, senders=SENDERS, count=BURST):
+    return [build_path(BUILD, "bench_multi_flood"), str(port), str(count), str(size),
             str(senders)]
 
 
@@ -165,11 +183,11 @@ def bare_rate(port):
     return received / seconds, received
 
 
-def batch_rate(port, size=DATAGRAM_BYTES, senders=SENDERS, idle=IDLE_SECONDS):
+def batch_rate(port, size=DATAGRAM_BYTES, senders=SENDERS, idle=IDLE_SECONDS, count=BURST):
     """Datagrams per second that the recvmmsg loop takes from one multi-sender burst."""
-    process = receiver([build_path(BUILD, "bench_batch_receive"), str(port), str(BURST),
+    process = receiver([build_path(BUILD, "bench_batch_receive"), str(port), str(count),
                         str(int(idle * 1000))])
-    run(multi_flood_command(port, size, senders))
+    run(multi_flood_command(port, size, senders, count))
     match = re.search(r"received (\d+) seconds ([\d.]+)", finish(process))
     received, seconds = int(match.group(1)), float(match.group(2))
     return received / seconds, received
@@ -205,27 +223,31 @@ class BurstCase:
     """One kind of multi-sender burst against a running program, measured REPEATS times, each
     time against the bare recvmmsg loop under the same burst just before it."""
 
-    def __init__(self, label, size, senders):
+    def __init__(self, label, size, senders, count=BURST, target=TARGET_RATIO):
         self.label = label
         self.size = size
         self.senders = senders
+        self.count = count
+        # None: the rate is shown against the loop's, but only the losses are a target.
+        self.target = target
         self.ratios, self.rates, self.bares = [], [], []
         self.handled = self.queue_full = self.kernel = self.missing = 0
 
     def measure(self, watch, port):
         for _ in range(REPEATS):
             self.bares.append(batch_rate(BARE_PORT, self.size, self.senders,
-                                         BURST_IDLE_SECONDS)[0])
+                                         BURST_IDLE_SECONDS, self.count)[0])
             queue_before, kernel_before = watch.losses
-            lines, seconds = watch.flood(port, BURST,
-                                         multi_flood_command(port, self.size, self.senders),
+            lines, seconds = watch.flood(port, self.count,
+                                         multi_flood_command(port, self.size, self.senders,
+                                                             self.count),
                                          BURST_IDLE_SECONDS)
             # A loss is recorded within a second of the burst's end.
             deadline = time.monotonic() + 3
             while True:
                 watch.poll()
                 queue, kernel = watch.losses[0] - queue_before, watch.losses[1] - kernel_before
-                if lines + queue + kernel >= BURST or time.monotonic() > deadline:
+                if lines + queue + kernel >= self.count or time.monotonic() > deadline:
                     break
                 time.sleep(0.05)
             rate = lines / seconds if seconds else 0.0
@@ -234,19 +256,21 @@ class BurstCase:
             self.handled += lines
             self.queue_full += queue
             self.kernel += kernel
-            self.missing += max(0, BURST - lines - queue - kernel)
+            self.missing += max(0, self.count - lines - queue - kernel)
             progress(f"{self.label}: {lines} lines in {seconds:.3f} s, ratio "
                      f"{self.ratios[-1]:.2f}, queue full {queue}, receive buffer full {kernel}")
         return self
 
     def rows(self, number_):
         ratio = statistics.median(self.ratios)
-        total = REPEATS * BURST
+        total = REPEATS * self.count
+        spread = f"{min(self.ratios):.2f} to {max(self.ratios):.2f}"
         return [
-            Row(number_, f"{self.label}: handled rate, median of {REPEATS}",
+            Row(number_, f"{self.label}: handled rate, median of {REPEATS} (ratios {spread})",
                 f"{number(statistics.median(self.rates))} datagrams/s",
                 f"recvmmsg loop: {number(statistics.median(self.bares))}/s", ratio,
-                f"≥ {TARGET_RATIO}", ratio >= TARGET_RATIO),
+                "" if self.target is None else f"≥ {self.target}",
+                None if self.target is None else ratio >= self.target),
             Row(number_, f"{self.label}: loss in the program's own queue; in the kernel "
                 "(counted and recorded); without a record",
                 f"{number(self.queue_full)}; {number(self.kernel)}; {number(self.missing)} "
@@ -256,13 +280,31 @@ class BurstCase:
 
 
 def burst_cases(prefix):
+    """Row 8."""
     return [BurstCase(f"{prefix}, {LONG_LINE_BYTES}-byte lines", LONG_LINE_BYTES, SENDERS),
-            BurstCase(f"{prefix}, {MANY_SENDERS} senders", DATAGRAM_BYTES, MANY_SENDERS)]
+            BurstCase(f"{prefix}, {MANY_SENDERS} senders", DATAGRAM_BYTES, MANY_SENDERS,
+                      target=EIGHT_SENDER_RATIO),
+            BurstCase(f"{prefix}, {MANY_SENDERS} senders, {LONG_LINE_BYTES}-byte lines",
+                      LONG_LINE_BYTES, MANY_SENDERS, target=EIGHT_SENDER_RATIO)]
 
 
-def console_rows(binary, batch, cases_only=False):
-    """The console server, output to /dev/null, under the multi-sender bursts; only row 8's
-    when `cases_only`."""
+def longest_line_cases(prefix):
+    """Row 9: lines the event thread takes longer over than the receiving threads; what waits
+    must wait in the kernel's buffer, never be dropped from the program's own queue."""
+    return [BurstCase(f"{prefix}, {size:,}-byte lines", size, SENDERS, count, target=None)
+            for size, count in LONGEST_LINES]
+
+
+def case_rows(only):
+    """The burst cases of rows 8 and 9, or of the one row `only` names, by their row."""
+    return [(row, cases) for row, cases in (("8", burst_cases), ("9", longest_line_cases))
+            if only in (None, row)]
+
+
+def console_rows(binary, batch, only=None):
+    """The console server, output to /dev/null, under the multi-sender bursts; only the burst
+    cases of row `only` when given."""
+    cases_only = only is not None
     work = tempfile.mkdtemp(prefix="tavrik-console-")
     # Standard input stays open and empty: the console then waits for commands.
     feeder = subprocess.Popen(["sleep", str(TIMEOUT_SECONDS * 20)], stdout=subprocess.PIPE)
@@ -281,7 +323,8 @@ def console_rows(binary, batch, cases_only=False):
             lines, seconds = watch.flood(MULTI_PORT, BURST, multi_flood_command(MULTI_PORT))
             _, peak = memory_now(server.pid)
             after = settled_resident(server.pid)
-        cases = [case.measure(watch, MULTI_PORT) for case in burst_cases("Console server")]
+        cases = [(row, case.measure(watch, MULTI_PORT)) for row, make in case_rows(only)
+                 for case in make("Console server")]
     finally:
         server.terminate()
         server.wait(timeout=30)
@@ -291,7 +334,7 @@ def console_rows(binary, batch, cases_only=False):
         progress(f"console: {record}")
     shutil.rmtree(work, ignore_errors=True)
     if cases_only:
-        return [row for case in cases for row in case.rows("8")]
+        return [line for row, case in cases for line in case.rows(row)]
     rate = lines / seconds if seconds else 0.0
     progress(f"console: {lines} lines in {seconds:.3f} s, peak {peak:.0f} MB, after {after:.0f} MB")
     rows = [
@@ -304,8 +347,8 @@ def console_rows(binary, batch, cases_only=False):
             f"{SETTLE_SECONDS} s after", f"{peak:.0f} MB, {after:.0f} MB", "", None,
             "≤ 300 MB, ≤ 150 MB", peak <= 300 and after <= 150),
     ]
-    for case in cases:
-        rows += case.rows("8")
+    for row, case in cases:
+        rows += case.rows(row)
     return rows
 
 
@@ -344,15 +387,20 @@ class LogWatch:
         # was read of a line not yet whole.
         self.losses = (0, 0)
         self.rest = b""
+        # When the last bytes read were written: the file's modification time as the read began.
+        self.written = 0.0
 
     def poll(self):
         try:
             with open(self.path, "rb") as log:
                 log.seek(self.offset)
+                written = os.fstat(log.fileno()).st_mtime_ns / 1e9
                 chunk = log.read()
         except FileNotFoundError:
             return self.lines
         self.offset += len(chunk)
+        if chunk:
+            self.written = written
         # Line feeds, not CR LF pairs: a read may end between the two bytes of a line's end. A
         # record of lost datagrams is no handled datagram (the kernel's count of an earlier
         # flood comes with the next datagram, so such a record may stand amid a later flood).
@@ -376,8 +424,11 @@ class LogWatch:
         return lines, seconds
 
     def follow(self, base, expected, sample=None, idle=IDLE_SECONDS):
-        """`sample`, when given, is called at every look at the log (a memory reading)."""
+        """`sample`, when given, is called at every look at the log (a memory reading). The
+        seconds run from the first line to the last by the log's own modification times, so
+        that reading a long log back late does not stretch them."""
         first = last = None
+        seen = None
         waiting_since = time.monotonic()
         while self.lines - base < expected:
             before = self.lines
@@ -385,11 +436,16 @@ class LogWatch:
             if sample:
                 sample()
             if self.poll() > before:
-                first = first or now
-                last = now
-            elif now - (last or waiting_since) > idle:
+                first = first or self.written
+                last = self.written
+                seen = now
+            elif now - (seen or waiting_since) > idle:
                 break
             time.sleep(0.0005)
+        # What the last read brought may have been written after it began.
+        if first is not None:
+            last = max(last, os.stat(self.path).st_mtime_ns / 1e9) if self.lines - base >= \
+                expected else last
         return self.lines - base, (last - first) if first else 0.0
 
 
@@ -572,13 +628,15 @@ class MemoryWatch:
 
     RUN = 5_000
 
-    def __init__(self, pid, port):
+    def __init__(self, pid, port, log_path):
         self.pid = pid
         self.port = port
+        self.log_path = log_path
 
-    def flood(self, seconds=MEMORY_FLOOD_SECONDS):
-        command = [build_path(BUILD, "bench_flood"), SENDER, str(self.port), str(self.RUN),
-                   str(LARGEST)]
+    def flood(self, senders=1, seconds=MEMORY_FLOOD_SECONDS):
+        command = ([build_path(BUILD, "bench_flood"), SENDER, str(self.port), str(self.RUN),
+                    str(LARGEST)] if senders == 1 else
+                   multi_flood_command(self.port, LARGEST, senders, self.RUN))
         peak = 0.0
         end = time.monotonic() + seconds
         while time.monotonic() < end:
@@ -586,6 +644,9 @@ class MemoryWatch:
             while sender.poll() is None:
                 peak = max(peak, memory_now(self.pid)[0])
                 time.sleep(0.05)
+            # Every datagram is a line of the run log, gigabytes a second: the blocks written are
+            # given back (the program writes on where it was, into a file with a hole before).
+            os.truncate(self.log_path, 0)
         return peak
 
 
@@ -609,11 +670,10 @@ def storm_count(work, port):
 
 def multi_program_rows(e2e, binary, batch):
     """The whole program under the multi-sender burst: shown with the transcript filling and
-    full, hidden; then its memory under the largest datagrams, and the storm."""
+    full, hidden."""
     port = e2e.SERVER_PORT
     with desktop_session(e2e, "tavrik-bench-multi-") as (desktop, log_dir):
-        # The operator's own address on the admission list: the storm's condition.
-        work, server, window, watch = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
+        _, server, window, watch = start_session(e2e, desktop, log_dir, binary)
         multi = multi_flood_command(port)
 
         desktop.activate(window)
@@ -621,10 +681,6 @@ def multi_program_rows(e2e, binary, batch):
         progress(f"multi, window shown, filling: {filling[0]} lines in {filling[1]:.3f} s")
         full = watch.flood(port, BURST, multi)
         progress(f"multi, window shown, full: {full[0]} lines in {full[1]:.3f} s")
-        memory = MemoryWatch(server.pid, port)
-        shown_peak = memory.flood()
-        shown_after = settled_resident(server.pid)
-        progress(f"largest datagrams, window shown: {shown_peak:.0f} MB, after {shown_after:.0f} MB")
 
         hide_quietly(e2e, desktop, window)
         before_hidden = memory_now(server.pid)[0]
@@ -645,13 +701,6 @@ def multi_program_rows(e2e, binary, batch):
         progress(f"multi, window hidden: {hidden[0]} lines in {hidden[1]:.3f} s, "
                  f"{before_hidden:.0f} MB before, {hidden_peak_sample:.0f} MB at the peak, "
                  f"{hidden_after:.0f} MB after")
-        hidden_memory_peak = memory.flood()
-        hidden_memory_after = settled_resident(server.pid)
-        progress(f"largest datagrams, window hidden: {hidden_memory_peak:.0f} MB, after "
-                 f"{hidden_memory_after:.0f} MB")
-
-        storm = storm_count(work, port)
-        progress(f"storm: {storm} datagrams to itself in 2 s")
         server.terminate()
         server.wait(timeout=30)
         for record in loss_records(watch.path):
@@ -661,8 +710,6 @@ def multi_program_rows(e2e, binary, batch):
         return result[0] / result[1] if result[1] else 0.0
     hidden_rate, filling_rate, full_rate = rate(hidden), rate(filling), rate(full)
     lost = 3 * BURST - hidden[0] - filling[0] - full[0]
-    memory_ok = max(shown_peak, hidden_memory_peak) < 400 and max(shown_after,
-                                                                  hidden_memory_after) < 150
     return [
         ratio_row("6", "Multi-sender burst, window hidden: handled rate", hidden_rate,
                   "recvmmsg loop", batch, TARGET_RATIO),
@@ -675,28 +722,62 @@ def multi_program_rows(e2e, binary, batch):
         Row("6", "Multi-sender burst, window hidden: resident size at the peak, and "
             f"{SETTLE_SECONDS} s after", f"{hidden_peak_sample:.0f} MB, {hidden_after:.0f} MB", "",
             None, "≤ 300 MB, ≤ 150 MB", hidden_peak_sample <= 300 and hidden_after <= 150),
-        Row("7", f"Desktop under {MEMORY_FLOOD_SECONDS} s of 65,507-byte datagrams, shown / "
-            f"hidden: resident size at the peak, and {SETTLE_SECONDS} s after",
-            f"{shown_peak:.0f} / {hidden_memory_peak:.0f} MB, "
-            f"{shown_after:.0f} / {hidden_memory_after:.0f} MB", "", None,
-            "< 400 MB, < 150 MB", memory_ok),
-        Row("7", "Storm: datagrams the server sends itself in 2 s after two joins "
-            "StartByteStartByteX/<own address>/<own port>, own address listed",
-            number(storm), "", None, "≤ 2 (the refusals)", storm <= 2),
     ]
 
 
-def burst_case_rows(e2e, binary):
-    """The long-line and many-sender bursts against the whole program, in a session of their
-    own: window shown in inform mode 1, then inform mode 2 and hidden."""
+def memory_rows(e2e, binary):
+    """Row 7: the desktop under the largest datagrams from one and from four senders, shown and
+    hidden, then the storm; a session of its own."""
+    port = e2e.SERVER_PORT
+    with desktop_session(e2e, "tavrik-bench-memory-") as (desktop, log_dir):
+        # The operator's own address on the admission list: the storm's condition.
+        work, server, window, watch = start_session(e2e, desktop, log_dir, binary, "127.0.0.1")
+        memory = MemoryWatch(server.pid, port, watch.path)
+        figures = {}
+        desktop.activate(window)
+        for view in ("shown", "hidden"):
+            if view == "hidden":
+                hide_quietly(e2e, desktop, window)
+            for senders in (1, SENDERS):
+                peak = memory.flood(senders)
+                after = settled_resident(server.pid)
+                figures[view, senders] = (peak, after)
+                progress(f"largest datagrams, window {view}, {senders} sender(s): {peak:.0f} MB, "
+                         f"after {after:.0f} MB")
+        storm = storm_count(work, port)
+        progress(f"storm: {storm} datagrams to itself in 2 s")
+        server.terminate()
+        server.wait(timeout=30)
+    rows = []
+    for senders in (1, SENDERS):
+        (shown_peak, shown_after), (hidden_peak, hidden_after) = (figures["shown", senders],
+                                                                  figures["hidden", senders])
+        who = "one sender" if senders == 1 else f"{senders} senders"
+        rows.append(Row(
+            "7", f"Desktop under {MEMORY_FLOOD_SECONDS} s of 65,507-byte datagrams from {who}, "
+            f"shown / hidden: resident size at the peak, and {SETTLE_SECONDS} s after",
+            f"{shown_peak:.0f} / {hidden_peak:.0f} MB, {shown_after:.0f} / {hidden_after:.0f} MB",
+            "", None, f"< {PEAK_MB} MB, < {SETTLED_MB} MB",
+            max(shown_peak, hidden_peak) < PEAK_MB and max(shown_after, hidden_after) < SETTLED_MB))
+    rows.append(Row("7", "Storm: datagrams the server sends itself in 2 s after two joins "
+                    "StartByteStartByteX/<own address>/<own port>, own address listed",
+                    number(storm), "", None, "≤ 2 (the refusals)", storm <= 2))
+    return rows
+
+
+def burst_case_rows(e2e, binary, only=None):
+    """The bursts of rows 8 and 9 (or of row `only`) against the whole program, in a session of
+    their own: window shown in inform mode 1, then inform mode 2 and hidden."""
     port = e2e.SERVER_PORT
     with desktop_session(e2e, "tavrik-bench-cases-") as (desktop, log_dir):
         _, _, window, watch = start_session(e2e, desktop, log_dir, binary)
         desktop.activate(window)
-        shown = [case.measure(watch, port) for case in burst_cases("Desktop, window shown")]
+        shown = [(row, case.measure(watch, port)) for row, make in case_rows(only)
+                 for case in make("Desktop, window shown")]
         hide_quietly(e2e, desktop, window)
-        hidden = [case.measure(watch, port) for case in burst_cases("Desktop, window hidden")]
-    return [row for case in shown + hidden for row in case.rows("8")]
+        hidden = [(row, case.measure(watch, port)) for row, make in case_rows(only)
+                  for case in make("Desktop, window hidden")]
+    return [line for row, case in shown + hidden for line in case.rows(row)]
 
 
 def desktop_tools():
@@ -735,9 +816,13 @@ def inside(build, markdown, row=None):
     global BUILD
     BUILD = build
     binary = os.path.join(build, "src", "app", "tavrik-server")
-    if row == "8":
+    if row in ("8", "9"):
         import desktop_session as e2e
-        rows = console_rows(binary, None, cases_only=True) + burst_case_rows(e2e, binary)
+        rows = console_rows(binary, None, row) + burst_case_rows(e2e, binary, row)
+    elif row == "7":
+        import desktop_session as e2e
+        rows = memory_rows(e2e, binary)
+    if row:
         print(table(rows))
         if markdown:
             with open(markdown, "w") as out:
@@ -755,6 +840,7 @@ def inside(build, markdown, row=None):
         bare = statistics.median(bare_rate(e2e.SERVER_PORT)[0] for _ in range(3))
         rows += program_rows(e2e, binary, bare)
         rows += multi_program_rows(e2e, binary, batch)
+        rows += memory_rows(e2e, binary)
         rows += burst_case_rows(e2e, binary)
     else:
         notes.append("The whole program's rows are missing: no desktop tools or no program.")
@@ -765,8 +851,9 @@ def inside(build, markdown, row=None):
         f"Floods: {number(FLOOD)} chat datagrams of {DATAGRAM_BYTES} bytes from {SENDER}, "
         "sent as fast as one sender can (rows 1 to 5); "
         f"{number(BURST)} of {DATAGRAM_BYTES} bytes from {SENDERS} senders at once "
-        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6); the same with {LONG_LINE_BYTES}-byte "
-        f"lines, and with {MANY_SENDERS} senders, {REPEATS} times each (row 8).",
+        f"(127.0.0.2 upwards, sendmmsg, 64 a call; row 6); row 7 (the largest datagrams, one and "
+        f"{SENDERS} senders), row 8 ({LONG_LINE_BYTES}-byte lines, {MANY_SENDERS} senders, both) "
+        f"and row 9 (1,000 and 4,000-byte lines), {REPEATS} times each.",
         "",
         table(rows),
         *notes,
@@ -778,8 +865,14 @@ def inside(build, markdown, row=None):
     return 0 if all(row.cells[-1] != "NO" for row in rows) else 1
 
 
+ALONE = ("7", "8", "9")
+
+
 def main():
     args = sys.argv[1:]
+    if "-h" in args or "--help" in args:
+        print(__doc__.strip())
+        return 0
     markdown = None
     if "--markdown" in args:
         at = args.index("--markdown")
@@ -788,10 +881,13 @@ def main():
     row = None
     if "--row" in args:
         at = args.index("--row")
+        if at + 1 == len(args):
+            print(__doc__.strip(), file=sys.stderr)
+            return 2
         row = args[at + 1]
         del args[at:at + 2]
-        if row != "8":
-            print("Only row 8 runs alone.", file=sys.stderr)
+        if row not in ALONE:
+            print(f"Only rows {', '.join(ALONE)} run alone.", file=sys.stderr)
             return 2
     if len(args) == 2 and args[0] == "--inside":
         return inside(args[1], markdown, row)

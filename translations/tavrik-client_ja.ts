@@ -9,6 +9,17 @@
     </message>
 </context>
 <context>
+    <name>ChatAnnouncer</name>
+    <message>
+        <source>and 1 more line</source>
+        <translation>ほかに 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more lines</source>
+        <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
     <name>ChatClient</name>
     <message>
         <source>%1 is here .</source>
@@ -200,6 +211,10 @@
         <source>%1 datagrams were dropped: they came faster than they could be shown .</source>
         <translation>表示が追いつかないため、データグラム %1 個を破棄しました。</translation>
     </message>
+    <message>
+        <source>%1 datagrams were lost before %2: the system&apos;s receive buffer was full .</source>
+        <translation>%2 までに、システムの受信バッファがいっぱいになり、データグラム %1 個が失われました。</translation>
+    </message>
 </context>
 <context>
     <name>ChatTray</name>
@@ -261,10 +276,6 @@
     <message>
         <source>Newest line</source>
         <translation>最新の行</translation>
-    </message>
-    <message>
-        <source>Newest line: %1</source>
-        <translation>最新の行: %1</translation>
     </message>
     <message>
         <source>Show &amp;transcript</source>

@@ -50,6 +50,17 @@ Nothing Was Entered : No Other Text Can Ever Match A Join .</source>
     </message>
 </context>
 <context>
+    <name>ChatAnnouncer</name>
+    <message>
+        <source>and 1 more line</source>
+        <translation>ほかに 1 行</translation>
+    </message>
+    <message>
+        <source>and %1 more lines</source>
+        <translation>ほかに %1 行</translation>
+    </message>
+</context>
+<context>
     <name>ConsoleAdmissionCommands</name>
     <message>
         <source>Can not read %1 : %2</source>

@@ -1,5 +1,7 @@
 #include "chat/ChatMenus.h"
 
+#include "chat/MenuBarStyle.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -43,6 +45,13 @@ ChatMenus::ChatMenus(QMainWindow& window, const ChatActions& chat, const ViewAct
     addChat(*m_popup, chat);
     m_popup->addSeparator();
     addView(*m_popup, view);
+    // Made after the bar and the menus, it is destroyed after them.
+    auto* style = new MenuBarStyle;
+    style->setParent(&window);
+    for (QWidget* bar :
+         std::initializer_list<QWidget*>{window.menuBar(), chatMenu, viewMenu, m_popup}) {
+        bar->setStyle(style);
+    }
     window.installEventFilter(this);
     // Not in the menus themselves, where the keys are the menu's own.
     for (QWidget* control : window.findChildren<QWidget*>()) {

@@ -5,6 +5,7 @@
 #include "chat/MemberPanel.h"
 #include "chat/MessageLine.h"
 #include "chat/TranscriptView.h"
+#include "desktop/ChatAnnouncer.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -25,6 +26,7 @@ ChatWindow::ChatWindow(QWidget* parent)
       m_banner(new QLabel(this)),
       m_joinAgain(new QPushButton(tr("&Join again"), this)),
       m_newest(new QLabel(this)),
+      m_announcer(new ChatAnnouncer(*this, *m_transcript)),
       m_findBar(new FindBar(*m_transcript, this)) {
     setObjectName(QStringLiteral("chatWindow"));
     setWindowTitle(tr("Tavrik Chat"));
@@ -36,6 +38,8 @@ ChatWindow::ChatWindow(QWidget* parent)
     m_banner->setWordWrap(true);
     m_joinAgain->setObjectName(QStringLiteral("joinAgain"));
     m_joinAgain->setAccessibleName(tr("Join again"));
+    // Enter on the focused button too, not only Space.
+    m_joinAgain->setAutoDefault(true);
     connect(m_joinAgain, &QPushButton::clicked, this, &ChatWindow::joinAgainRequested);
     auto* bannerRow = new QHBoxLayout;
     bannerRow->addWidget(m_banner, 1);
@@ -64,12 +68,14 @@ ChatWindow::ChatWindow(QWidget* parent)
     setCentralWidget(central);
 
     m_newest->setObjectName(QStringLiteral("newestLine"));
-    m_newest->setAccessibleName(tr("Newest line"));
+    // Named by its text, which a reader that goes to the status bar reads.
+    m_newest->setAccessibleDescription(tr("Newest line"));
     // A long line is cut at the window's edge instead of widening it.
     m_newest->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     statusBar()->addWidget(m_newest, 1);
     connect(m_transcript, &TranscriptView::linesShown, this,
-            [this](const QString& newest, int) { announce(newest); });
+            [this](const QString& newest, int) { m_newest->setText(newest); });
+    connect(m_transcript, &TranscriptView::lineComing, m_announcer, &ChatAnnouncer::announce);
 
     // The tab order follows the window: members, their buttons, transcript, input line, Send.
     setTabOrder(m_members->list(), m_members->findChild<QPushButton*>(QStringLiteral("all")));
@@ -145,14 +151,4 @@ void ChatWindow::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         emit activated();
     }
-}
-
-// A screen reader is told of new lines through this label's name: the transcript's own
-// text-inserted events reach it only while the transcript has the focus, and Qt 6.4 has no
-// announcement event (QAccessibleAnnouncementEvent came with 6.8). Once per batch, so that a
-// flood is not read out line by line.
-void ChatWindow::announce(const QString& newest) {
-    m_newest->setText(newest);
-    // Sends QAccessible::NameChanged.
-    m_newest->setAccessibleName(tr("Newest line: %1").arg(newest));
 }

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 
+class ChatAnnouncer;
 class FindBar;
 class MemberPanel;
 class MessageLine;
@@ -12,8 +13,8 @@ class QPushButton;
 class TranscriptView;
 
 // The chat window: the member list beside the transcript, the input line below it, a banner
-// for how the session stands, and in the status bar the newest line, which is also what a
-// screen reader is told of.
+// for how the session stands, and in the status bar the newest line. A screen reader is told of
+// the lines that come while its focus is elsewhere in the window.
 class ChatWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -44,14 +45,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void announce(const QString& newest);
-
     MemberPanel* m_members;
     TranscriptView* m_transcript;
     MessageLine* m_message;
     QLabel* m_banner;
     QPushButton* m_joinAgain;
     QLabel* m_newest;
+    ChatAnnouncer* m_announcer;
     FindBar* m_findBar;
     ChatMenus* m_menus = nullptr;
 };

@@ -26,6 +26,9 @@ FindBar::FindBar(TranscriptView& transcript, QWidget* parent)
     auto* done = new QPushButton(tr("Close"), this);
     done->setObjectName(QStringLiteral("findClose"));
     done->setAccessibleName(tr("Close the find bar"));
+    // Enter on a focused button too, not only Space.
+    next->setAutoDefault(true);
+    done->setAutoDefault(true);
     m_status->setObjectName(QStringLiteral("findStatus"));
 
     auto* layout = new QHBoxLayout(this);

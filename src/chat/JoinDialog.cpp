@@ -44,6 +44,8 @@ JoinDialog::JoinDialog(const QStringList& ownAddresses, QWidget* parent)
     m_serverPort->setAccessibleName(tr("Server port"));
     m_serverPort->setRange(1, 65535);
     m_serverPort->setValue(JoinRequest::kDefaultServerPort);
+    // The spin box's own line, which a screen reader meets as a part of its own.
+    m_serverPort->findChild<QLineEdit*>()->setAccessibleName(tr("Server port"));
     m_handle->setObjectName(QStringLiteral("handle"));
     m_handle->setAccessibleName(tr("Your handle"));
     m_handle->setMaxLength(static_cast<int>(ClientOptions::kHandleLimit));
@@ -55,6 +57,8 @@ JoinDialog::JoinDialog(const QStringList& ownAddresses, QWidget* parent)
     m_ownAddress->addItems(ownAddresses);
     // Another address may be typed: on one machine a client joins from 127.0.0.2 and the like.
     m_ownAddress->setEditable(true);
+    // The line inside the box is where the typing goes, and what a screen reader stops at.
+    m_ownAddress->lineEdit()->setAccessibleName(tr("Your address"));
     m_ownAddress->setInsertPolicy(QComboBox::NoInsert);
 
     auto* form = new QFormLayout;

@@ -1,5 +1,7 @@
 #include "chat/MemberPanel.h"
 
+#include "chat/MemberListWidget.h"
+
 #include "client/PeerEntry.h"
 #include "text/VisibleText.h"
 
@@ -17,7 +19,7 @@ constexpr int kEntryRole = Qt::UserRole;
 
 MemberPanel::MemberPanel(QWidget* parent)
     : QWidget(parent),
-      m_list(new QListWidget(this)),
+      m_list(new MemberListWidget),
       m_all(new QPushButton(tr("A&ll"), this)),
       m_none(new QPushButton(tr("N&one"), this)) {
     auto* label = new QLabel(tr("&Members (tick who gets your lines):"), this);
@@ -30,6 +32,9 @@ MemberPanel::MemberPanel(QWidget* parent)
     m_all->setAccessibleName(tr("Send to all"));
     m_none->setObjectName(QStringLiteral("none"));
     m_none->setAccessibleName(tr("Send to none"));
+    // Outside a dialog a focused button takes only Space; a keyboard user presses Enter as well.
+    m_all->setAutoDefault(true);
+    m_none->setAutoDefault(true);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_all);
@@ -42,8 +47,11 @@ MemberPanel::MemberPanel(QWidget* parent)
     layout->addLayout(buttons);
 
     connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+        // A row's text never changes: what changed is its tick.
+        const int row = m_list->row(item);
+        m_list->tellCheckChanged(row);
         if (!m_updating) {
-            emit checkChanged(m_list->row(item) - listRow(0), item->checkState() == Qt::Checked);
+            emit checkChanged(row - listRow(0), item->checkState() == Qt::Checked);
         }
     });
     connect(m_all, &QPushButton::clicked, this, [this] { emit allChecked(true); });
@@ -135,4 +143,8 @@ QString MemberPanel::rowText(int row) const {
 
 QString MemberPanel::ownText() const {
     return m_hasOwn ? m_list->item(0)->text() : QString();
+}
+
+QListWidget* MemberPanel::list() const {
+    return m_list;
 }

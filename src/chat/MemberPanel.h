@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class MemberListWidget;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -30,7 +31,7 @@ public:
     QString rowText(int row) const;
     // Empty when no own entry is listed.
     QString ownText() const;
-    QListWidget* list() const { return m_list; }
+    QListWidget* list() const;
 
 signals:
     // The person ticked or cleared row `row`.
@@ -43,7 +44,7 @@ private:
     // The list's row of the session's entry `row`.
     int listRow(int row) const { return row + (m_hasOwn ? 1 : 0); }
 
-    QListWidget* m_list;
+    MemberListWidget* m_list;
     QPushButton* m_all;
     QPushButton* m_none;
     // Changes made here, not by the person, are not reported back.

@@ -29,6 +29,8 @@ MessageLine::MessageLine(QWidget* parent)
     m_problem->hide();
     m_send->setObjectName(QStringLiteral("send"));
     m_send->setAccessibleName(tr("Send"));
+    // Enter on the focused button too, not only Space.
+    m_send->setAutoDefault(true);
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

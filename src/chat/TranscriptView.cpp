@@ -35,6 +35,9 @@ void TranscriptView::appendLine(Kind kind, const QString& text, const QString& t
                                 : text;
         shown = VisibleText::markedLine(VisibleText::printable(cut));
     }
+    if (kind != Kind::Own) {
+        emit lineComing(shown);
+    }
     m_waiting.push_back(
         {kind, time.isEmpty() ? QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) : time,
          std::move(shown)});

@@ -34,6 +34,9 @@ public:
     int lineCount() const { return static_cast<int>(m_lengths.size()); }
 
 signals:
+    // A line of chat or news as it will be shown, before it waits for its batch; not the lines
+    // sent, which the person has just typed.
+    void lineComing(const QString& text);
     // After each batch: the newest line as shown, and how many came with it.
     void linesShown(const QString& newest, int count);
 

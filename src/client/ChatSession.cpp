@@ -5,6 +5,8 @@
 #include "text/CodePoints.h"
 #include "text/Cp932.h"
 
+#include <QTime>
+
 ChatSession::ChatSession(ClientSocket& socket, Settings settings, QObject* parent)
     : QObject(parent), m_socket(socket), m_settings(std::move(settings)) {
     m_answerTimer.setSingleShot(true);
@@ -13,6 +15,11 @@ ChatSession::ChatSession(ClientSocket& socket, Settings settings, QObject* paren
     connect(&m_socket, &ClientSocket::dropped, this, [this](qint64 count) {
         emit dropped(tr("%1 datagrams were dropped: they came faster than they could be shown .")
                          .arg(count));
+    });
+    connect(&m_socket, &ClientSocket::lostInKernel, this, [this](qint64 count) {
+        emit dropped(tr("%1 datagrams were lost before %2: the system's receive buffer was full .")
+                         .arg(count)
+                         .arg(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
     });
 }
 

@@ -82,7 +82,8 @@ signals:
     void memberLeft(const PeerEntry& entry);
     // Chat text exactly as it came.
     void chat(const QString& text);
-    // Datagrams that came faster than they could be handled were dropped: `note` says how many.
+    // Datagrams that came faster than they could be handled were dropped, here or in the
+    // kernel's receive buffer: `note` says how many, and when.
     void dropped(const QString& note);
     // Once. `detail`: the system's reason of a socket failure, the refusal's text.
     void ended(ChatSession::End end, const QString& detail);

@@ -1,5 +1,6 @@
 #include "client/ClientSocket.h"
 
+#include "net/ReceiveBufferRequest.h"
 #include "text/Cp932.h"
 
 #include <QNetworkDatagram>
@@ -7,8 +8,8 @@
 
 #include <utility>
 
-ClientSocket::ClientSocket(QObject* parent, qsizetype mostWaiting)
-    : QObject(parent), m_mostWaiting(mostWaiting) {
+ClientSocket::ClientSocket(QObject* parent, qsizetype mostWaiting, int receiveBufferBytes)
+    : QObject(parent), m_mostWaiting(mostWaiting), m_receiveBufferBytes(receiveBufferBytes) {
     connect(&m_socket, &QUdpSocket::readyRead, this, &ClientSocket::readPending);
 }
 
@@ -17,6 +18,7 @@ Outcome ClientSocket::bind(const QString& address, quint16 port) {
     if (!m_socket.bind(QHostAddress(address), port, QAbstractSocket::DontShareAddress)) {
         return Outcome::failure(m_socket.errorString());
     }
+    requestReceiveBuffer(static_cast<int>(m_socket.socketDescriptor()), m_receiveBufferBytes);
     return Outcome::success();
 }
 
@@ -42,7 +44,10 @@ void ClientSocket::readPending() {
             ++m_dropped;
         }
     }
-    if ((!m_waiting.empty() || m_dropped > 0) && !m_handOnScheduled) {
+    // Read once the buffer is empty: the datagrams the kernel dropped came before the next one.
+    m_kernelDrops.noteCurrent(static_cast<int>(m_socket.socketDescriptor()));
+    const bool lost = m_kernelDrops.count() != m_kernelDropsTold;
+    if ((!m_waiting.empty() || m_dropped > 0 || lost) && !m_handOnScheduled) {
         m_handOnScheduled = true;
         QTimer::singleShot(0, this, &ClientSocket::handOn);
     }
@@ -58,6 +63,10 @@ void ClientSocket::handOn() {
     if (m_dropped > 0) {
         const qint64 count = std::exchange(m_dropped, 0);
         emit dropped(count);
+    }
+    if (const quint32 kernel = m_kernelDrops.count(); kernel != m_kernelDropsTold) {
+        const qint64 count = kernel - std::exchange(m_kernelDropsTold, kernel);
+        emit lostInKernel(count);
     }
     if (!m_waiting.empty() && !m_handOnScheduled) {
         m_handOnScheduled = true;

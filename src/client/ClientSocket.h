@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/KernelDropCounter.h"
 #include "text/Outcome.h"
 
 #include <QObject>
@@ -19,8 +20,12 @@ public:
     // hold.
     static constexpr int kMostPerTurn = 256;
     static constexpr qsizetype kMostWaiting = 4096;
+    // Asked of the kernel, so that a burst from a busy server waits there rather than being
+    // dropped; Linux grants at most net.core.rmem_max to an ordinary user.
+    static constexpr int kReceiveBufferBytes = 32 * 1024 * 1024;
 
-    explicit ClientSocket(QObject* parent = nullptr, qsizetype mostWaiting = kMostWaiting);
+    explicit ClientSocket(QObject* parent = nullptr, qsizetype mostWaiting = kMostWaiting,
+                          int receiveBufferBytes = kReceiveBufferBytes);
 
     // `port` 0 takes any free port; localPort() then gives the real one.
     Outcome bind(const QString& address, quint16 port);
@@ -35,6 +40,9 @@ signals:
     // `count` datagrams were dropped since the last time this was said, behind the ones handed
     // on before it; said at most once a turn of the event loop.
     void dropped(qint64 count);
+    // `count` datagrams were dropped by the kernel, its receive buffer full, since the last time
+    // this was said; said at most once a turn of the event loop.
+    void lostInKernel(qint64 count);
 
 private:
     void readPending();
@@ -42,6 +50,9 @@ private:
 
     QUdpSocket m_socket;
     const qsizetype m_mostWaiting;
+    const int m_receiveBufferBytes;
+    KernelDropCounter m_kernelDrops;
+    quint32 m_kernelDropsTold = 0;
     std::deque<QByteArray> m_waiting;
     qint64 m_dropped = 0;
     bool m_handOnScheduled = false;

@@ -10,8 +10,9 @@
 // Written on the receiving thread (and at the end, once it has stopped), read on any.
 class KernelDropCounter {
 public:
-    // The count as it stands on `socket`. True when it has grown.
-    bool noteCurrent(int socket);
+    // The count as it stands on `socket`. True when it has grown. `halfFull`, when given, tells
+    // whether the socket's receive buffer holds half of what it may or more.
+    bool noteCurrent(int socket, bool* halfFull = nullptr);
     quint32 count() const { return m_count.load(); }
 
 private:

@@ -2,6 +2,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 ReceiveBuffers::ReceiveBuffers() : m_storage(kDatagrams * kLargestDatagram) {
     for (int i = 0; i < kDatagrams; ++i) {
         m_vectors[i] = {m_storage.data() + i * kLargestDatagram, kLargestDatagram};
@@ -12,13 +14,18 @@ ReceiveBuffers::ReceiveBuffers() : m_storage(kDatagrams * kLargestDatagram) {
     }
 }
 
-int ReceiveBuffers::receive(int socket) {
+int ReceiveBuffers::receive(int socket, int most) {
+    if (most <= 0) {
+        return 0;
+    }
     // The kernel writes back each source's length; no control data is asked for, since none
     // is needed (the drop count comes from the socket's memory figures) and it costs per datagram.
     for (mmsghdr& message : m_messages) {
         message.msg_hdr.msg_namelen = sizeof(sockaddr_in);
     }
-    const int count = ::recvmmsg(socket, m_messages, kDatagrams, MSG_DONTWAIT, nullptr);
+    const int count =
+        ::recvmmsg(socket, m_messages, static_cast<unsigned>(std::min(most, kDatagrams)),
+                   MSG_DONTWAIT, nullptr);
     return count > 0 ? count : 0;
 }
 

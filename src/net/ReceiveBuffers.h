@@ -18,15 +18,16 @@ public:
 
     ReceiveBuffers();
 
-    // Up to kDatagrams datagrams without waiting; 0 when none waits or on an error.
-    int receive(int socket);
+    // Up to `most` (at most kDatagrams) datagrams without waiting; 0 when none waits, on an
+    // error, or when `most` is 0.
+    int receive(int socket, int most = kDatagrams);
     // Appends the `count` datagrams received to `batch`.
     void collect(int count, ReceivedBatch& batch) const;
 
-private:
     // Room for the largest UDP payload (65,507 bytes) and then some.
     static constexpr std::size_t kLargestDatagram = 65536;
 
+private:
     std::vector<char> m_storage;
     mmsghdr m_messages[kDatagrams] = {};
     iovec m_vectors[kDatagrams] = {};

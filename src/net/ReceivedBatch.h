@@ -6,6 +6,20 @@
 #include <cstdint>
 #include <vector>
 
+// Storage for the bytes of a batch: blocks of a batch of large datagrams (megabytes) are mapped
+// from the system and unmapped when freed, never kept in the allocator's heap, where a flood of
+// them, made on one thread and freed on another, would pile up.
+template <typename T>
+struct BatchAllocator {
+    using value_type = T;
+    BatchAllocator() = default;
+    template <typename U>
+    BatchAllocator(const BatchAllocator<U>&) {}
+    T* allocate(std::size_t n);
+    void deallocate(T* p, std::size_t n);
+    bool operator==(const BatchAllocator&) const { return true; }
+};
+
 // The datagrams of one receive call, undecoded: their bytes side by side in one buffer, each with
 // the IPv4 address it came from. Reused from batch to batch, so that receiving allocates nothing
 // once the buffers have grown to the size of the traffic.
@@ -32,6 +46,8 @@ public:
     // Room for `count` datagrams of `bytes` in all, so that appending them grows nothing.
     void reserve(int count, std::size_t bytes);
     void append(const char* data, std::size_t length, std::uint32_t source);
+    // Appends every datagram of `other`, in order.
+    void appendAll(const ReceivedBatch& other);
     // Keeps the first `count` datagrams only.
     void truncate(int count);
     // Empty again; the buffers are given back to the system once they have grown past what
@@ -44,6 +60,6 @@ private:
         std::uint32_t length;
         std::uint32_t source;
     };
-    std::vector<char> m_bytes;
+    std::vector<char, BatchAllocator<char>> m_bytes;
     std::vector<Slot> m_slots;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/ArrivalQueue.h"
 #include "text/Outcome.h"
 
 #include <QtGlobal>
@@ -7,7 +8,6 @@
 #include <functional>
 #include <thread>
 
-class ArrivalQueue;
 class KernelDropCounter;
 
 // The thread that takes the arrivals off a socket in batches as they come and queues them,
@@ -28,13 +28,14 @@ public:
     // Stops the thread, after it has queued what the kernel's buffer still held; nothing when it
     // never started or has stopped already.
     void stop();
-    // Once stopped: throws away what the kernel's buffer still holds. The sweep ends once
-    // `discarded` and the ones it throws away make a bound, so that a flood cannot keep it going;
-    // returns the two together.
-    qint64 discardKernelBuffer(qint64 discarded);
+    // Once stopped: throws away what the kernel's buffer still holds, and returns how many that
+    // was. The sweep ends after more than a full buffer of the smallest datagrams, so that only a
+    // flood that goes on can keep it going, and only what that flood sends after it is left.
+    qint64 discardKernelBuffer();
 
 private:
     void receive();
+    ArrivalRoom waitForRoom();
 
     ArrivalQueue& m_queue;
     KernelDropCounter& m_kernelDrops;

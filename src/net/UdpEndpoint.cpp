@@ -21,6 +21,9 @@ namespace {
 // net.core.rmem_max, which an operator may raise for the same effect.
 constexpr int kReceiveBufferBytes = 256 * 1024 * 1024;
 
+// Ports the system chooses, one after the other, while each is taken before it is bound.
+constexpr int kChosenPortAttempts = 8;
+
 // The port text in decimal, 0 to 65535; -1 for anything else.
 int parsePort(const QString& text) {
     if (text.isEmpty() || text.size() > 10) {
@@ -51,12 +54,12 @@ UdpEndpoint::UdpEndpoint(const QHostAddress& localAddress, ArrivalLimits limits,
     : QObject(parent),
       m_fixedLocalAddress(localAddress),
       m_queue(limits),
-      m_receiver(m_queue, m_kernelDrops, [this] {
+      m_receivers(m_queue, [this] {
           QMetaObject::invokeMethod(this, &UdpEndpoint::announceArrivals, Qt::QueuedConnection);
       }) {}
 
 UdpEndpoint::~UdpEndpoint() {
-    m_receiver.stop();
+    m_receivers.stop();
     if (m_socket >= 0) {
         ::close(m_socket);
     }
@@ -78,38 +81,34 @@ Outcome UdpEndpoint::bind(const QString& portText) {
     if (port < 0) {
         return Outcome::failure(tr("\"%1\" is not a port number from 0 to 65535").arg(portText));
     }
-    if (const Outcome opened = open(); !opened.ok()) {
-        return opened;
+    // A port the system chose may be taken by another program before the group has bound it:
+    // then another is chosen.
+    for (int attempt = 1;; ++attempt) {
+        if (const Outcome opened = open(); !opened.ok()) {
+            return opened;
+        }
+        const Outcome bound = m_receivers.bind(m_socket, port, kReceiveBufferBytes);
+        if (bound.ok()) {
+            break;
+        }
+        const bool taken = errno == EADDRINUSE;
+        // A socket that got as far as the port must not keep it: the next use opens another.
+        ::close(m_socket);
+        m_socket = -1;
+        if (port != 0 || !taken || attempt == kChosenPortAttempts) {
+            return bound;
+        }
     }
-    // No address sharing: a port in use must fail, never be split with another program.
     sockaddr_in own{};
-    own.sin_family = AF_INET;
-    own.sin_port = htons(static_cast<quint16>(port));
-    own.sin_addr.s_addr = htonl(INADDR_ANY);
-    if (::bind(m_socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) != 0) {
-        return systemFailure();
-    }
     socklen_t length = sizeof own;
     ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&own), &length);
     m_localPort = ntohs(own.sin_port);
-    setReceiveBuffer();
 
     const QString localIP =
         m_fixedLocalAddress.isNull() ? findLocalAddress() : m_fixedLocalAddress.toString();
-    if (const Outcome started = m_receiver.start(m_socket); !started.ok()) {
-        return started;
-    }
     m_bound = true;
     m_localIP = localIP;
     return Outcome::success();
-}
-
-void UdpEndpoint::setReceiveBuffer() {
-    if (::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUFFORCE, &kReceiveBufferBytes,
-                     sizeof kReceiveBufferBytes) != 0) {
-        ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &kReceiveBufferBytes,
-                     sizeof kReceiveBufferBytes);
-    }
 }
 
 void UdpEndpoint::setRemote(const QString& host, qint32 port) {
@@ -189,22 +188,22 @@ bool UdpEndpoint::takeDatagram(Datagram& datagram) {
 }
 
 DropCounts UdpEndpoint::drops() const {
-    return {m_queue.droppedFull(), m_kernelDrops.count()};
+    return {m_queue.droppedFull(), m_receivers.kernelDrops()};
 }
 
 void UdpEndpoint::collectReceived() {
-    m_receiver.stop();
+    m_receivers.stop();
 }
 
 qint64 UdpEndpoint::stopReceiving() {
-    m_receiver.stop();
+    m_receivers.stop();
     const qint64 discarded = m_queue.discardAll() + (m_reading.count() - m_readingNext);
     m_reading.clear();
     m_readingNext = 0;
     if (m_socket < 0 || !m_bound) {
         return discarded;
     }
-    return m_receiver.discardKernelBuffer(discarded);
+    return discarded + m_receivers.discardKernelBuffer();
 }
 
 void UdpEndpoint::announceArrivals() {

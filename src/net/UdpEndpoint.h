@@ -2,9 +2,8 @@
 
 #include "net/ArrivalQueue.h"
 #include "net/BurstSender.h"
-#include "net/KernelDropCounter.h"
 #include "net/ReceivedBatch.h"
-#include "net/ReceivingThread.h"
+#include "net/ReceiverGroup.h"
 #include "text/Outcome.h"
 
 #include <QHostAddress>
@@ -88,7 +87,6 @@ private:
     // The destination in force as a socket address; a failure names what is wrong with it.
     Outcome destination(sockaddr_in& to) const;
     Outcome sendNow(const QByteArray& bytes, const sockaddr_in& to);
-    void setReceiveBuffer();
     void announceArrivals();
 
     int m_socket = -1;
@@ -99,9 +97,8 @@ private:
     QString m_remoteHost;
     qint32 m_remotePort = 0;
     ArrivalQueue m_queue;
-    KernelDropCounter m_kernelDrops;
-    // After the queue and the counter, which it uses until it stops.
-    ReceivingThread m_receiver;
+    // After the queue, which its threads use until they stop.
+    ReceiverGroup m_receivers;
     BurstSender m_burst;
     // What `takeDatagram` reads from.
     ReceivedBatch m_reading;

@@ -1,7 +1,6 @@
 #include "ui/AccessibleRoles.h"
 
 #include "ui/AccessiblePageTabs.h"
-#include "ui/ChatAnnouncer.h"
 #include "ui/Form1.h"
 #include "ui/SettingsWindow.h"
 
@@ -35,9 +34,6 @@ QAccessibleInterface* makeInterface(const QString& className, QObject* object) {
     }
     if (className == QLatin1String(SettingsWindow::staticMetaObject.className())) {
         return new CaptionedWindow(widget, QAccessible::Dialog);
-    }
-    if (className == QLatin1String(ChatAnnouncer::staticMetaObject.className())) {
-        return new QAccessibleWidget(widget, QAccessible::Notification);
     }
     if (className == QLatin1String(QTabBar::staticMetaObject.className())) {
         return new AccessiblePageTabs(static_cast<QTabBar*>(widget));

@@ -2,7 +2,7 @@
 
 #include "core/Roster.h"
 #include "ui/AccessibleRoles.h"
-#include "ui/ChatAnnouncer.h"
+#include "desktop/ChatAnnouncer.h"
 #include "ui/TranscriptFeed.h"
 #include "ui/Twips.h"
 

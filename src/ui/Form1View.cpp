@@ -1,6 +1,6 @@
 #include "ui/Form1View.h"
 
-#include "ui/ChatAnnouncer.h"
+#include "desktop/ChatAnnouncer.h"
 #include "ui/Form1Controls.h"
 #include "ui/ProgramEnding.h"
 #include "ui/TranscriptFeed.h"

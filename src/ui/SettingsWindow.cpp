@@ -192,6 +192,10 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (watched == m_saveIP) {
                 m_editor.entryOrDelete();
+            } else if (watched == m_eorD) {
+                // The focused button is what Enter is for, as Space is: a keyboard user
+                // expects both.
+                m_eorD->click();
             }
             // No control receives Enter, whichever has the focus.
             return true;

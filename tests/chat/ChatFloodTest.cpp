@@ -83,10 +83,16 @@ TEST_P(ChatFloodTest, TheWindowAnswersWithinASecondWhileAFloodComesIn) {
     EXPECT_GT(window().transcript().lineCount(), 1000);
     if (!GetParam().shown) {
         // Every line but the notes (the two of the join, and those of datagrams dropped while
-        // too many waited), once the last batches are in.
+        // too many waited or lost in the kernel's buffer), once the last batches are in; a full
+        // transcript has let its oldest lines go, which were unread as well.
         EXPECT_TRUE(waitUntil([&] {
-            const int notes = 2 + int(transcript().count(QStringLiteral("datagrams were dropped")));
-            return program().unread() == window().transcript().lineCount() - notes;
+            const int notes = 2 +
+                              int(transcript().count(QStringLiteral("datagrams were dropped"))) +
+                              int(transcript().count(QStringLiteral("datagrams were lost")));
+            const int chat = window().transcript().lineCount() - notes;
+            return window().transcript().lineCount() < TranscriptView::kMostLines
+                       ? program().unread() == chat
+                       : program().unread() >= chat;
         }));
     }
 }

@@ -146,13 +146,7 @@ def session(binary, work_dir, desktop):
                            XDG_CONFIG_HOME=os.path.join(desktop.log_dir, "config"))
         program = desktop.start("tavrik-chat", [os.environ["TAVRIK_CHAT"]])
         dialog = chat.window(DIALOG)
-        desktop.activate(dialog)
-        desktop.type("127.0.0.1")
-        desktop.key("Tab", "Tab")
-        desktop.type("Ann")
-        desktop.key("Tab", "ctrl+a")
-        desktop.type("127.0.0.2")
-        desktop.key("Return")
+        join_by_keys(desktop, dialog)
         chat.says("the refusal", "this address is not on the server's admission list (127.0.0.2)")
 
         # Admitted, "Try again" (it has the focus) joins.
@@ -164,9 +158,11 @@ def session(binary, work_dir, desktop):
         chat.says("the join", f"-- Joined the server {SERVER_ENTRY}.")
         cy.expect("-- Ann/127.0.0.2/")
         screen = chat.screen()
-        expect("the server's row", "list item\tBob (the server, 127.0.0.1:5000)" in screen, True)
-        expect("Cy's row", "list item\tCy (127.0.0.3:" in screen, True)
-        expect("Ann's own row", "list item\tAnn (you, 127.0.0.2:" in screen, True)
+        # Rows are check boxes to a reader, ticked at the join; your own is no member to tick.
+        expect("the server's row",
+               "check box\tBob (the server, 127.0.0.1:5000)\tchecked," in screen, True)
+        expect("Cy's row", "check box\tCy (127.0.0.3:" in screen, True)
+        expect("Ann's own row", "\tAnn (you, 127.0.0.2:" in screen, True)
 
         # Chat both ways: to the server and to Cy straight; from Cy straight to Ann.
         desktop.activate(window)
@@ -177,7 +173,9 @@ def session(binary, work_dir, desktop):
         chat.says("Ann's own line", "To everybody> hello all")
         cy.type("hi Ann")
         chat.says("Cy's line in the transcript", "From Cy >> hi Ann")
-        chat.says("the newest line announced", "Newest line: ")
+        wait_for("the newest line in the status bar", lambda: any(
+            line.startswith("label\t") and line.split("\t")[1].endswith(" From Cy >> hi Ann")
+            for line in chat.screen().splitlines()))
 
         # The keyboard's ways: the Menu key opens the window's actions where the focus is, Ctrl+F
         # the find bar, which Escape closes.
@@ -213,7 +211,7 @@ def session(binary, work_dir, desktop):
             tail = f"/127.0.0.3/{long_one.getsockname()[1]}"
             long_handle = "L" * (256 - len(tail))
             long_one.sendto(f"StartByte{long_handle}{tail}".encode("cp932"), ("127.0.0.1", 5000))
-            chat.says("the long entry's row", f"list item\t{long_handle} (127.0.0.3:")
+            chat.says("the long entry's row", f"check box\t{long_handle} (127.0.0.3:")
             desktop.activate(window)
             desktop.type("to the long one")
             desktop.key("Return")
@@ -283,6 +281,18 @@ def received_chat(sock):
         text = sock.recv(2048).decode("cp932")
         if not text.startswith(("Server", "Up", "Kill")):
             return text
+
+
+def join_by_keys(desktop, dialog):
+    """Fills the join dialog by the keyboard, Ann from 127.0.0.2 to the server at 127.0.0.1, and
+    presses Enter."""
+    desktop.activate(dialog)
+    desktop.type("127.0.0.1")
+    desktop.key("Tab", "Tab")
+    desktop.type("Ann")
+    desktop.key("Tab", "ctrl+a")
+    desktop.type("127.0.0.2")
+    desktop.key("Return")
 
 
 def menu_item(desktop, icon, key):

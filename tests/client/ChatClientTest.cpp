@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <functional>
 
 namespace {
@@ -22,9 +24,10 @@ class ChatClientTest : public testing::Test {
 protected:
     static constexpr int kShortAnswerWaitMs = 200;
 
-    ChatClientTest()
+    explicit ChatClientTest(int receiveBufferBytes = ClientSocket::kReceiveBufferBytes)
         : m_server(QStringLiteral("127.0.0.1")),
           m_cy(QStringLiteral("127.0.0.3")),
+          m_socket(nullptr, ClientSocket::kMostWaiting, receiveBufferBytes),
           m_client(m_socket, m_output, m_errors,
                    {QStringLiteral("Ann"), QStringLiteral("127.0.0.2"), 0,
                     QStringLiteral("127.0.0.1"), m_server.port(), kShortAnswerWaitMs}),
@@ -262,6 +265,42 @@ TEST(ChatClientBindTest, APortInUseEndsTheSession) {
         QStringLiteral("tavrik-client: can not open port %1 on 127.0.0.2: ")
             .arg(taken.port())
             .toUtf8()));
+}
+
+// A client whose receive buffer holds a datagram or two.
+class TinyReceiveBufferTest : public ChatClientTest {
+protected:
+    TinyReceiveBufferTest() : ChatClientTest(1) {}
+};
+
+// What the kernel dropped is told with its count and time: the lines shown and the counts told
+// add up to the burst.
+TEST_F(TinyReceiveBufferTest, TellsHowManyDatagramsTheKernelDropped) {
+    ASSERT_NO_FATAL_FAILURE(join());
+    constexpr int kBurst = 300;
+    for (int i = 0; i < kBurst; ++i) {
+        m_cy.sendTo(QStringLiteral("line %1 ").arg(i) + QString(200, 'x'),
+                    QStringLiteral("127.0.0.2"), port());
+    }
+    const QRegularExpression told(QStringLiteral(
+        "^-- (\\d+) datagrams were lost before \\d\\d:\\d\\d:\\d\\d: the system's receive "
+        "buffer was full \\.$"));
+    int shown = 0;
+    int lost = 0;
+    waitUntil([&] {
+        shown = 0;
+        lost = 0;
+        for (const QString& line : output().split('\n')) {
+            shown += line.startsWith(QStringLiteral("line ")) ? 1 : 0;
+            if (const QRegularExpressionMatch match = told.match(line); match.hasMatch()) {
+                lost += match.captured(1).toInt();
+            }
+        }
+        return shown + lost >= kBurst;
+    });
+    EXPECT_GT(lost, 0);
+    EXPECT_GT(shown, 0);
+    EXPECT_EQ(shown + lost, kBurst);
 }
 
 }  // namespace

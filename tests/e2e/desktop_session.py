@@ -43,6 +43,10 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """What this machine lacks for the session (not a fault of the program)."""
+
+
 def desktop_entry():
     """The installed desktop entry's name (its file name without ".desktop") and its keys: from
     the source tree, or beside this script where a test copied it."""
@@ -765,6 +769,9 @@ def inside(binary, body, name, passed, make_desktop=Desktop):
     try:
         desktop.open()
         body(binary, work_dir, desktop)
+    except Skipped as lack:
+        print(f"Skipped: {lack}")
+        return SKIP
     except (Failure, subprocess.TimeoutExpired) as failure:
         print(f"FAILED: {failure}", file=sys.stderr)
         print(udp_drops(), file=sys.stderr)

@@ -400,14 +400,17 @@ def ordinary_user():
     return USER
 
 
-def outside(script, binary, collect_into, extra=()):
-    tools = TOOLS + (("runuser", "useradd") if os.geteuid() == 0 else ())
+def outside(script, binary, collect_into, extra=(), tools=TOOLS, namespaces=("-n",)):
+    """Runs the staged `script --inside BINARY OUT_DIR` as an ordinary user in a private network
+    (and the other `namespaces`, unshare's options) and session bus; exit 77 when one of `tools`
+    is missing."""
+    tools += ("runuser", "useradd") if os.geteuid() == 0 else ()
     missing = [tool for tool in tools if not shutil.which(tool)]
     if missing:
         print(f"Skipped: {', '.join(missing)} not installed (scripts/setup installs them).")
         return SKIP
-    if subprocess.run(["unshare", "-n", "true"], capture_output=True).returncode != 0:
-        print("Skipped: no private network namespace (unshare -n) is allowed here.")
+    if subprocess.run(["unshare", *namespaces, "true"], capture_output=True).returncode != 0:
+        print(f"Skipped: no private namespaces (unshare {' '.join(namespaces)}) are allowed here.")
         return SKIP
     user = ordinary_user()
     # The build folder may be out of the user's reach (root's home): the program and the scripts
@@ -431,7 +434,7 @@ def outside(script, binary, collect_into, extra=()):
             as_user + ["dbus-run-session", "--", python,
                        os.path.join(stage, os.path.basename(script)), "--inside",
                        os.path.join(stage, os.path.basename(binary)), out_dir])
-        result = subprocess.run(["unshare", "-n", "sh", "-c", inner],
+        result = subprocess.run(["unshare", *namespaces, "sh", "-c", inner],
                                 timeout=SESSION_SECONDS).returncode
         for made in os.listdir(out_dir) if collect_into else []:
             shutil.copy(os.path.join(out_dir, made), collect_into)

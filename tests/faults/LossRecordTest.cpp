@@ -25,10 +25,10 @@ bool waitWithoutHandling(Condition condition) {
     return true;
 }
 
-// A queue with room for five datagrams.
+// A queue with room for five datagrams, which drops what does not fit.
 class QueueFullTest : public CoreFixture {
 protected:
-    QueueFullTest() : CoreFixture({1024 * 1024, 5}) {}
+    QueueFullTest() : CoreFixture({1024 * 1024, 5, false}) {}
 };
 
 TEST_F(QueueFullTest, DropsAreRecordedAsSoonAsKnownAndOnceMoreAtTheEnd) {

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -363,13 +364,15 @@ TEST_F(ProgramFaultsFixture, AKillMidFloodLeavesWholeLines) {
 // The datagrams the kernel dropped on kPort for want of room in the buffer, as it counts them.
 qint64 kernelDrops() {
     const QByteArray port = ':' + QByteArray::number(kPort, 16).toUpper().rightJustified(4, '0');
+    // Every socket the program has on the port.
+    qint64 drops = -1;
     for (const QByteArray& line : readFile(QStringLiteral("/proc/net/udp")).split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
         if (fields.size() > 12 && fields[1].endsWith(port)) {
-            return fields.last().toLongLong();
+            drops = std::max<qint64>(drops, 0) + fields.last().toLongLong();
         }
     }
-    return -1;
+    return drops;
 }
 
 // A flood that overflows the kernel's buffer again and again (the program stopped while it goes

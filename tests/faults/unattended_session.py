@@ -113,6 +113,8 @@ def session(binary, work_dir, desktop):
     for _ in range(2):
         storm.send(f"StartByteStartByteX/127.0.0.1/{e2e.SERVER_PORT}")
         logged.append(refused("StartByteX", "127.0.0.1", e2e.SERVER_PORT))
+    # Only each host's own datagrams keep their order: the chat goes once the refusals are in.
+    e2e.wait_for("the refusals in the run log", lambda: e2e.log_lines(work_dir) >= len(logged))
     ann.send("after the storm")
     logged.append("after the storm")
     e2e.wait_for("the chat behind the storm in the run log",

@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <memory>
+
 namespace {
 
 class UdpEndpointTest : public testing::Test {
@@ -65,7 +70,8 @@ TEST_F(UdpEndpointTest, SendsOneDatagramOfCp932BytesToTheDestination) {
     EXPECT_EQ(raw.receiveDatagram().data(), QByteArray("again"));
 }
 
-TEST_F(UdpEndpointTest, KeepsEveryArrivalInOrderWithItsSourceAddress) {
+// Each host's arrivals in the order sent, with their source addresses; hosts may interleave.
+TEST_F(UdpEndpointTest, KeepsEachHostsArrivalsInOrderWithTheirSourceAddress) {
     UdpClient ann(QStringLiteral("127.0.0.2"));
     UdpClient cy(QStringLiteral("127.0.0.3"));
     QSignalSpy arrivals(&endpoint, &UdpEndpoint::dataArrival);
@@ -84,12 +90,51 @@ TEST_F(UdpEndpointTest, KeepsEveryArrivalInOrderWithItsSourceAddress) {
     // Announced on the event thread, possibly after the datagrams were taken.
     EXPECT_TRUE(waitUntil([&] { return arrivals.count() >= 1; }));
     ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0].text, QStringLiteral("one"));
-    EXPECT_EQ(all[0].source, QStringLiteral("127.0.0.2"));
-    EXPECT_EQ(all[1].text, QString::fromUtf8("二"));
-    EXPECT_EQ(all[1].source, QStringLiteral("127.0.0.3"));
-    EXPECT_EQ(all[2].text, QString());
-    EXPECT_EQ(all[3].text.size(), largest.size());
+    std::vector<Datagram> fromAnn;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(fromAnn),
+                 [](const Datagram& d) { return d.source == QStringLiteral("127.0.0.2"); });
+    ASSERT_EQ(fromAnn.size(), 3u);
+    EXPECT_EQ(fromAnn[0].text, QStringLiteral("one"));
+    EXPECT_EQ(fromAnn[1].text, QString());
+    EXPECT_EQ(fromAnn[2].text.size(), largest.size());
+    const auto fromCy = std::find_if(all.begin(), all.end(), [](const Datagram& d) {
+        return d.source == QStringLiteral("127.0.0.3");
+    });
+    ASSERT_NE(fromCy, all.end());
+    EXPECT_EQ(fromCy->text, QString::fromUtf8("二"));
+}
+
+// Many hosts at once, each sending from two ports in turn (a client's socket and another
+// program of the same host): every host's datagrams come out in the order sent, whichever of
+// its ports they left from.
+TEST_F(UdpEndpointTest, AHostsDatagramsFromSeveralPortsStayInOrder) {
+    constexpr int kHosts = 8;
+    constexpr int kEach = 400;
+    std::vector<std::unique_ptr<UdpClient>> senders;
+    for (int host = 0; host < kHosts; ++host) {
+        for (int socket = 0; socket < 2; ++socket) {
+            senders.push_back(
+                std::make_unique<UdpClient>(QStringLiteral("127.0.0.%1").arg(host + 2)));
+        }
+    }
+    for (int i = 0; i < kEach; ++i) {
+        for (int host = 0; host < kHosts; ++host) {
+            senders[static_cast<std::size_t>(2 * host + i % 2)]->send(QString::number(i), port());
+        }
+    }
+    std::map<QString, int> next;
+    int taken = 0;
+    bool inOrder = true;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Datagram& datagram : takeAll()) {
+            inOrder = inOrder && datagram.text.toInt() == next[datagram.source]++;
+            ++taken;
+        }
+        return taken >= kHosts * kEach;
+    }));
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(next.size(), std::size_t{kHosts});
+    EXPECT_EQ(endpoint.drops().total(), 0);
 }
 
 struct BadPort {
@@ -206,16 +251,28 @@ TEST_F(UdpEndpointTest, StoppingCountsWhatStillWaits) {
     EXPECT_FALSE(endpoint.takeDatagram(first));
 }
 
-TEST(UdpEndpointLimits, WhatTheQueueHasNoRoomForIsDroppedAndCounted) {
+// What the queue has no room for waits in the kernel's buffer, and is taken once the event
+// thread has made room: nothing is dropped while the kernel can hold it.
+TEST(UdpEndpointLimits, WhatTheQueueHasNoRoomForWaitsInTheKernel) {
     UdpEndpoint endpoint(QHostAddress::LocalHost, ArrivalLimits{1024 * 1024, 3});
     ASSERT_TRUE(endpoint.bind(QStringLiteral("0")).ok());
     UdpClient ann(QStringLiteral("127.0.0.2"));
     for (int i = 0; i < 5; ++i) {
-        ann.send(QStringLiteral("chat"), static_cast<quint16>(endpoint.localPort()));
+        ann.send(QString::number(i), static_cast<quint16>(endpoint.localPort()));
     }
-    ASSERT_TRUE(waitUntil([&] { return endpoint.drops().queueFull == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return endpoint.queuedCount() == 3; }));
+    // Given the time to take more, the receiving thread leaves them where they are.
+    waitUntil([] { return false; }, 50);
     EXPECT_EQ(endpoint.queuedCount(), 3);
-    EXPECT_EQ(endpoint.drops().kernel, 0);
+    QStringList taken;
+    ASSERT_TRUE(waitUntil([&] {
+        for (Datagram datagram; endpoint.takeDatagram(datagram);) {
+            taken << datagram.text;
+        }
+        return taken.size() == 5;
+    }));
+    EXPECT_EQ(taken, (QStringList{"0", "1", "2", "3", "4"}));
+    EXPECT_EQ(endpoint.drops().total(), 0);
 }
 
 // The queue's two caps, on batches as the receiving thread makes them.
@@ -241,14 +298,18 @@ TEST_P(ArrivalQueueCaps, KeepWhatFitsAndCountTheRest) {
     EXPECT_EQ(queue.pushedTotal(), row.kept);
     EXPECT_EQ(queue.droppedFull(), kPushed - row.kept);
 
-    // Taking makes room again.
+    // Taking makes room again, as much as was taken (small batches are joined while they wait).
     ReceivedBatch taken;
     bool released = false;
     ASSERT_TRUE(queue.take(taken, released));
-    ReceivedBatch more;
-    more.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
-    queue.push(more);
-    EXPECT_EQ(queue.pushedTotal(), row.kept + 1);
+    const int freed = taken.count();
+    ASSERT_GE(freed, 1);
+    for (int i = 0; i < freed + 1; ++i) {
+        ReceivedBatch more;
+        more.append(payload.constData(), static_cast<std::size_t>(payload.size()), 0x7F000002);
+        queue.push(more);
+    }
+    EXPECT_EQ(queue.pushedTotal(), row.kept + freed);
     EXPECT_EQ(queue.discardAll(), row.kept);
 }
 
@@ -259,6 +320,24 @@ INSTANTIATE_TEST_SUITE_P(Rows, ArrivalQueueCaps,
                                          QueueRow{
                                              "LargestDatagrams", {4 * 65507, 1000}, 65507 - 12, 4}),
                          RowName());
+
+// Room kept for one receiving thread is not given to another until its batch is queued, so that
+// several threads together never take more off their sockets than the queue holds.
+TEST(ArrivalQueueRoom, RoomKeptForOneThreadIsNotGivenToAnother) {
+    constexpr qint64 kEach = 100 + ReceivedBatch::kSlotBytes;
+    ArrivalQueue queue(ArrivalLimits{10 * kEach, 1000});
+    const ArrivalRoom first = queue.keepRoom(8, 100);
+    EXPECT_EQ(first.datagrams, 8);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 2);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 0);
+    // The first thread queues one datagram: the seven it did not use are free again.
+    ReceivedBatch batch;
+    const QByteArray payload(100, 'x');
+    batch.append(payload.constData(), 100, 0x7F000002);
+    queue.push(batch, first);
+    EXPECT_EQ(queue.keepRoom(8, 100).datagrams, 7);
+    EXPECT_EQ(queue.droppedFull(), 0);
+}
 
 // A burst of a million chat datagrams of 60 bytes fits the queue as it is by default.
 TEST(ArrivalQueueDefaults, AMillionChatDatagramsFit) {

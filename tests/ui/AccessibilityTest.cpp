@@ -1,4 +1,4 @@
-#include "ui/ChatAnnouncer.h"
+#include "desktop/ChatAnnouncer.h"
 #include "ui/Form1.h"
 #include "ui/SettingsWindow.h"
 #include "ui/TrayLayer.h"
@@ -267,21 +267,38 @@ QString chatLines(int first, int last) {
     return text;
 }
 
-// A flood reaches the reader as one announcement a gap, each with the newest lines.
-TEST_F(AccessibilityTest, FloodIsAnnouncedOnceAGapWithTheNewestLines) {
+// A flood reaches the reader as one announcement a gap, each with the first lines that came
+// since the last and the count of the others: no line goes unmentioned.
+TEST_F(AccessibilityTest, FloodIsAnnouncedOnceAGapWithEveryLineSaidOrCounted) {
     openStarted();
     control("Strings")->setFocus();
     window->view().appendTranscript(chatLines(1, 1000));
-    EXPECT_EQ(announcer()->announced(), "line 998\nline 999\nline 1000");
+    EXPECT_EQ(announcer()->announced(), "line 1\nline 2\nline 3\nand 997 more lines");
     for (int burst = 0; burst < 5; ++burst) {
         window->view().appendTranscript(chatLines(1001 + burst * 100, 1100 + burst * 100));
     }
     EXPECT_EQ(announcements.shows, 1);
 
     EXPECT_TRUE(waitUntil([&] { return announcements.shows == 2; }, 4 * ChatAnnouncer::kGapMs));
-    EXPECT_EQ(announcer()->announced(), "line 1498\nline 1499\nline 1500");
+    EXPECT_EQ(announcer()->announced(), "line 1001\nline 1002\nline 1003\nand 497 more lines");
     EXPECT_TRUE(waitUntil([&] { return announcer()->isHidden(); }, 4 * ChatAnnouncer::kGapMs));
     EXPECT_EQ(announcements.shows, 2);
+}
+
+// Six lines within a second, one datagram each: the first at once, the other five at the end
+// of the gap, the two beyond the first three counted.
+TEST_F(AccessibilityTest, LinesWithinAGapAreAnnouncedTogether) {
+    openStarted();
+    control("Strings")->setFocus();
+    for (int line = 1; line <= 6; ++line) {
+        window->view().appendTranscript(chatLines(line, line));
+    }
+    EXPECT_EQ(announcer()->announced(), "line 1");
+    EXPECT_TRUE(waitUntil([&] { return announcements.shows == 2; }, 4 * ChatAnnouncer::kGapMs));
+    EXPECT_EQ(announcer()->announced(), "line 2\nline 3\nline 4\nand 2 more lines");
+    window->view().appendTranscript(chatLines(7, 10));
+    EXPECT_TRUE(waitUntil([&] { return announcements.shows == 3; }, 4 * ChatAnnouncer::kGapMs));
+    EXPECT_EQ(announcer()->announced(), "line 7\nline 8\nline 9\nand 1 more line");
 }
 
 // The settings window.

@@ -263,8 +263,23 @@ TEST_P(SettingsWindowEnterElsewhere, DoesNothing) {
 INSTANTIATE_TEST_SUITE_P(Controls, SettingsWindowEnterElsewhere,
                          testing::Values(OtherControlRow{"TabStrip1", 0},
                                          OtherControlRow{"Option1", 0},
-                                         OtherControlRow{"Option2", 0}, OtherControlRow{"EorD", 1}),
+                                         OtherControlRow{"Option2", 0}),
                          RowName());
+
+// The focused button answers Enter as it answers Space: once, as a click.
+TEST_F(SettingsWindowTest, EnterOnTheFocusedButtonClicksIt) {
+    open();
+    clickTab(1);
+    QTest::keyClicks(saveIP(), "10.0.0.5");
+    QSignalSpy clicked(eorD(), &QPushButton::clicked);
+    eorD()->setFocus();
+    ASSERT_TRUE(eorD()->hasFocus());
+
+    QTest::keyClick(eorD(), Qt::Key_Return);
+    EXPECT_EQ(clicked.count(), 1);
+    EXPECT_EQ(admissionBytes(), AdmissionRecordBytes::live(1, "10.0.0.5"));
+    EXPECT_EQ(saveIP()->text(), QString());
+}
 
 TEST_F(SettingsWindowTest, StandsAtItsOwnPlaceWhileTheMainWindowIsHidden) {
     open();
