@@ -102,9 +102,11 @@ for program in "$out"/tree/usr/bin/*; do
     readelf -d "$program" | grep -Eq 'FLAGS.*(BIND_NOW|NOW)' || fail "$program: no BIND_NOW"
     symbols=$(nm -D "$program")
     grep -q __stack_chk_fail <<<"$symbols" || fail "$program: no stack protector"
-    # The terminal client calls nothing that fortifying replaces (lintian's info, not a fault).
+    # The clients call nothing that fortifying replaces (their reads take constant sizes, checked
+    # at build time, and they print with fputs): lintian's info, not a fault.
     case $build_type:$(basename "$program") in
     Release:tavrik-client | RelWithDebInfo:tavrik-client | MinSizeRel:tavrik-client) ;;
+    Release:tavrik-chat | RelWithDebInfo:tavrik-chat | MinSizeRel:tavrik-chat) ;;
     Release:* | RelWithDebInfo:* | MinSizeRel:*)
         grep -q '_chk@' <<<"$symbols" || fail "$program: no fortified calls in a $build_type build"
         ;;
