@@ -110,10 +110,14 @@ class Container:
             else:
                 time.sleep(0.1)
         # systemctl reaches PID 1 once it has opened its socket, a moment after it started.
+        # Until then is-system-running says so on standard error, or only "offline" (it prints
+        # that, and nothing else, when it cannot connect at all).
         while True:
             state = self.run(["systemctl", "is-system-running", "--wait"], check=False,
                              timeout=max(end - time.monotonic(), 1))
-            if "Failed to connect to bus" not in state.stderr or time.monotonic() > end:
+            unreachable = ("Failed to connect to bus" in state.stderr
+                           or state.stdout.strip() == "offline")
+            if not unreachable or time.monotonic() > end:
                 break
             time.sleep(0.1)
         if state.stdout.strip() not in ("running", "degraded"):
