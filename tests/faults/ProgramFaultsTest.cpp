@@ -29,7 +29,9 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <netinet/in.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -377,18 +379,20 @@ qint64 kernelDrops() {
 
 // A flood that overflows the kernel's buffer again and again (the program stopped while it goes
 // on, then let go): each loss line counts, cause by cause, at least what the line before it
-// counted, and the chat lines and the last line's count add up to what was sent.
+// counted, and the chat lines and the last line's count add up to what was sent. The program runs
+// without CAP_NET_ADMIN, so its buffer is the system's cap: the hundreds of megabytes it takes as
+// root would need a loaded machine's one sender far longer to fill than the count takes to grow.
 TEST_F(ProgramFaultsFixture, LossLinesUnderAFloodOnlyGrow) {
-    start();
-    std::atomic<bool> flooding = true;
+    start([] { ::prctl(PR_CAPBSET_DROP, CAP_NET_ADMIN, 0, 0, 0); });
     std::atomic<qint64> sent = 0;
-    std::thread sender([&] {
+    // Stopped and joined on every way out, a failed assertion included.
+    std::jthread sender([&](const std::stop_token& stop) {
         const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in from{AF_INET, 0, {htonl(0x7F000004)}, {}};
         const sockaddr_in to{AF_INET, htons(kPort), {htonl(INADDR_LOOPBACK)}, {}};
         ::bind(fd, reinterpret_cast<const sockaddr*>(&from), sizeof from);
         const QByteArray chat(40, 'c');
-        while (flooding && sent < 50000000) {
+        while (!stop.stop_requested() && sent < 50000000) {
             if (::sendto(fd, chat.constData(), size_t(chat.size()), 0,
                          reinterpret_cast<const sockaddr*>(&to), sizeof to) == chat.size()) {
                 ++sent;
@@ -406,7 +410,7 @@ TEST_F(ProgramFaultsFixture, LossLinesUnderAFloodOnlyGrow) {
         EXPECT_TRUE(
             waitUntil([&] { return readFile(log).count(" Datagrams Lost = ") >= round; }, 30000));
     }
-    flooding = false;
+    sender.request_stop();
     sender.join();
     const qint64 dropped = kernelDrops();
     ::kill(pid(), SIGTERM);
