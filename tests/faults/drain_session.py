@@ -12,6 +12,7 @@ lines and the record's count add up to the burst. Ann's "Kill" is the last she r
 
 import os
 import re
+import shutil
 import signal
 import socket
 import subprocess
@@ -69,6 +70,8 @@ def main():
     if records:
         e2e.expect("the last line", texts[-1], records[-1])
     print(f"drain: {len(chat)} handled, {lost} recorded as lost")
+    # Kept only when a check failed, to be looked at.
+    shutil.rmtree(work, ignore_errors=True)
     return 0
 
 
