@@ -3,10 +3,12 @@
 #include "ReceiveBufferRequest.h"
 
 #include <QFile>
+#include <QSet>
 
 #include <linux/filter.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,23 +34,33 @@ bool bindTo(int socket, int port) {
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&own), sizeof own) == 0;
 }
 
-// The sockets of this network namespace bound to `port` of every IPv4 interface, by the kernel's
-// table; 0 where it can not be read. Beside the group, only a socket that shares the port the
-// same way can be there: any other that holds the port keeps the group's first bind out.
-int socketsOnEveryInterface(int port) {
+// Whether a socket other than `ours` is bound to `port` of every IPv4 interface in this network
+// namespace, by the kernel's table. Beside the group, only a socket that shares the port the same
+// way can be there: any other that holds the port keeps the group's first bind out. Sockets are
+// told apart by their inodes, since a table read while other programs bind may list a line twice.
+bool anotherOnEveryInterface(int port, const std::vector<int>& ours) {
     QFile table(QStringLiteral("/proc/net/udp"));
     if (!table.open(QIODevice::ReadOnly)) {
-        return 0;
+        return false;
     }
-    // "sl local_address ...", the address as hexadecimal ADDRESS:PORT.
+    QSet<QByteArray> own;
+    for (const int socket : ours) {
+        struct stat status {};
+        if (::fstat(socket, &status) == 0) {
+            own.insert(QByteArray::number(quint64(status.st_ino)));
+        }
+    }
+    // "sl local_address rem_address st tx_queue:rx_queue tr:when retrnsmt uid timeout inode ...",
+    // the address as hexadecimal ADDRESS:PORT.
     const QByteArray wanted =
         "00000000:" + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    int count = 0;
     for (const QByteArray& line : table.readAll().split('\n')) {
         const QList<QByteArray> fields = line.simplified().split(' ');
-        count += fields.size() > 1 && fields[1] == wanted ? 1 : 0;
+        if (fields.size() > 9 && fields[1] == wanted && !own.contains(fields[9])) {
+            return true;
+        }
     }
-    return count;
+    return false;
 }
 
 // A port that nobody holds, chosen by the system; 0 on a failure.
@@ -148,7 +160,7 @@ Outcome ReceiverGroup::bind(int socket, int port, int receiveBufferBytes) {
     }
     // Another program of the same user may have shared the port the same way; then the port is
     // in use, as for any other program that holds it.
-    if (socketsOnEveryInterface(port) > static_cast<int>(sockets.size())) {
+    if (anotherOnEveryInterface(port, sockets)) {
         closeOthers(sockets);
         errno = EADDRINUSE;
         return systemFailure();
